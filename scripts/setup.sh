@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that building, running and testing the
+# launcher need. Safe to run again.
+set -euo pipefail
+
+packages=(
+    # build
+    cmake g++ make qtbase5-dev qttools5-dev qttools5-dev-tools
+    # run: the fonts the style sheets name
+    fontconfig fonts-wqy-microhei fonts-liberation2
+    # tests: resource script compiler, real display, input, locales, chattr
+    binutils-mingw-w64-i686 mingw-w64-i686-dev cpp
+    xvfb xdotool x11-utils locales e2fsprogs procps
+)
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+
+$sudo apt-get update
+$sudo apt-get install -y --no-install-recommends "${packages[@]}"
+
+# Windows names a font the style sheets rely on; map it to a look-alike.
+alias_file=/etc/fonts/conf.d/60-launcher-microsoft-yahei.conf
+if [ ! -f "$alias_file" ]; then
+    $sudo tee "$alias_file" >/dev/null <<'XML'
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig>
+  <alias binding="same">
+    <family>Microsoft YaHei</family>
+    <prefer><family>WenQuanYi Micro Hei</family></prefer>
+  </alias>
+</fontconfig>
+XML
+    $sudo fc-cache -f >/dev/null
+fi
+
+# The end-to-end test runs the launcher in both locales.
+for locale in en_US.UTF-8 zh_CN.UTF-8; do
+    if ! locale -a 2>/dev/null | grep -qix "${locale/UTF-8/utf8}"; then
+        $sudo sed -i "s/^# *${locale} UTF-8/${locale} UTF-8/" /etc/locale.gen
+        need_locale_gen=1
+    fi
+done
+if [ "${need_locale_gen:-0}" = 1 ]; then $sudo locale-gen >/dev/null; fi
