@@ -1,0 +1,24 @@
+#pragma once
+
+// Lists processes the way Windows' `tasklist` prints its default table, so
+// that callers written against that output can search it unchanged.
+
+#include <string>
+#include <vector>
+
+namespace tasklist {
+
+struct Process {
+    long pid = 0;
+    std::string imageName;
+    unsigned long long memoryKiB = 0;
+};
+
+// Reads every process folder under procRoot (normally "/proc"); a process
+// that vanishes while being read is left out. Ascending PID order.
+std::vector<Process> collectProcesses(const char *procRoot);
+
+// The blank line, header, rule and one row per process, '\n' line ends.
+std::string formatTable(const std::vector<Process> &processes);
+
+} // namespace tasklist
