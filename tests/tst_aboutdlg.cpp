@@ -3,6 +3,7 @@
 #include "AboutDlg.h"
 #include "Globals.h"
 #include "MainWindow.h"
+#include "MouseInput.h"
 #include "SetLanguage.h"
 
 #include <QLabel>
@@ -205,9 +206,7 @@ void TestAboutDlg::drag()
     const QPoint grab = target.isEmpty() ? QPoint(150, 100) : QPoint(2, 2);
     const QPoint to = grab + QPoint(-25, 35);
     QTest::mousePress(widget, Qt::MouseButton(button), Qt::NoModifier, grab);
-    QMouseEvent move(QEvent::MouseMove, to, widget->mapToGlobal(to), Qt::NoButton, Qt::MouseButton(button),
-                     Qt::NoModifier);
-    QApplication::sendEvent(widget, &move);
+    sendMouseMove(widget, to, Qt::MouseButton(button));
     QCOMPARE(dialog.pos(), moves ? QPoint(175, 235) : QPoint(200, 200));
     QTest::mouseRelease(widget, Qt::MouseButton(button), Qt::NoModifier, to);
 }

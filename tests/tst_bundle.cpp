@@ -1,4 +1,5 @@
 // What the registered resource bundle holds and how it is stored.
+#include "BundleImages.h"
 #include "Globals.h"
 
 #include <QImageReader>
@@ -27,17 +28,8 @@ void TestBundle::images_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QSize>("size");
 
-    QTest::newRow("background") << "Corvi_Main" << QSize(1000, 600);
-    QTest::newRow("model button") << "Btn_Normal" << QSize(174, 56);
-    QTest::newRow("model button hovered") << "Btn_Focus" << QSize(174, 56);
-    QTest::newRow("close") << "Close_Normal" << QSize(28, 28);
-    QTest::newRow("close hovered") << "Close_Focus" << QSize(28, 28);
-    QTest::newRow("minimise") << "Min_Normal" << QSize(28, 28);
-    QTest::newRow("minimise hovered") << "Min_Focus" << QSize(28, 28);
-    QTest::newRow("options") << "OptionMenu_Normal" << QSize(25, 17);
-    QTest::newRow("about background") << "About_BG" << QSize(340, 220);
-    QTest::newRow("about close") << "MsgCLose" << QSize(16, 16);
-    QTest::newRow("about close hovered") << "MsgCLose_H" << QSize(16, 16);
+    for (const BundleImage &image : kBundleImages)
+        QTest::newRow(image.name) << QString::fromLatin1(image.name) << QSize(image.width, image.height);
 }
 
 void TestBundle::images()

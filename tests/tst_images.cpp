@@ -2,6 +2,8 @@
 // launcher lays its widgets out on these exact sizes, and the bundle needs
 // straight RGBA PNGs that need no further decoding steps.
 
+#include "BundleImages.h"
+
 #include <QDir>
 #include <QFile>
 #include <QtEndian>
@@ -10,27 +12,6 @@
 namespace {
 
 const QString kImagesDir = QStringLiteral(LAUNCHER_RESOURCES_DIR "/Images");
-
-struct Picture
-{
-    const char *name;
-    int width;
-    int height;
-};
-
-const Picture kPictures[] = {
-    {"Corvi_Main.png", 1000, 600},
-    {"Btn_Normal.png", 174, 56},
-    {"Btn_Focus.png", 174, 56},
-    {"Close_Normal.png", 28, 28},
-    {"Close_Focus.png", 28, 28},
-    {"Min_Normal.png", 28, 28},
-    {"Min_Focus.png", 28, 28},
-    {"OptionMenu_Normal.png", 25, 17},
-    {"About_BG.png", 340, 220},
-    {"MsgCLose.png", 16, 16},
-    {"MsgCLose_H.png", 16, 16},
-};
 
 QByteArray readImage(const QString &name)
 {
@@ -72,8 +53,8 @@ void TestImages::pngHeader_data()
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
 
-    for (const Picture &picture : kPictures)
-        QTest::newRow(picture.name) << picture.width << picture.height;
+    for (const BundleImage &image : kBundleImages)
+        QTest::addRow("%s.png", image.name) << image.width << image.height;
 }
 
 void TestImages::pngHeader()
@@ -97,8 +78,8 @@ void TestImages::noOtherPngs()
 {
     // A picture missing from the table would go unchecked.
     QStringList expected;
-    for (const Picture &picture : kPictures)
-        expected << QString::fromLatin1(picture.name);
+    for (const BundleImage &image : kBundleImages)
+        expected << QString::fromLatin1(image.name) + QStringLiteral(".png");
     expected.sort();
     QCOMPARE(QDir(kImagesDir).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name),
              expected);

@@ -2,6 +2,7 @@
 // close, minimise and the language toggle.
 #include "Globals.h"
 #include "MainWindow.h"
+#include "MouseInput.h"
 #include "SetLanguage.h"
 
 #include <QAction>
@@ -50,7 +51,6 @@ private:
     }
     QList<QPushButton *> modelButtonList() const;
     QAction *action(int index) const;
-    static void moveMouse(QWidget *widget, QPoint pos, Qt::MouseButtons held);
 
     std::unique_ptr<MainWindow> m_window;
 };
@@ -84,13 +84,6 @@ QList<QPushButton *> TestMainWindow::modelButtonList() const
 QAction *TestMainWindow::action(int index) const
 {
     return m_window->findChild<QMenu *>()->actions().at(index);
-}
-
-// QTest's own move does not report held buttons to widgets.
-void TestMainWindow::moveMouse(QWidget *widget, QPoint pos, Qt::MouseButtons held)
-{
-    QMouseEvent move(QEvent::MouseMove, pos, widget->mapToGlobal(pos), Qt::NoButton, held, Qt::NoModifier);
-    QApplication::sendEvent(widget, &move);
 }
 
 void TestMainWindow::window()
@@ -266,7 +259,7 @@ void TestMainWindow::drag()
     const QPoint grab = target == QLatin1String("centralWidget") ? QPoint(500, 200) : QPoint(3, 3);
     const QPoint start = m_window->pos();
     QTest::mousePress(widget, Qt::MouseButton(button), Qt::NoModifier, grab);
-    moveMouse(widget, grab + QPoint(30, -20), Qt::MouseButton(button));
+    sendMouseMove(widget, grab + QPoint(30, -20), Qt::MouseButton(button));
     QCOMPARE(m_window->pos(), moves ? start + QPoint(30, -20) : start);
     QTest::mouseRelease(widget, Qt::MouseButton(button), Qt::NoModifier, grab + QPoint(30, -20));
 }
@@ -278,11 +271,11 @@ void TestMainWindow::dragEndsOnAnyRelease()
     QTest::mousePress(background, Qt::LeftButton, Qt::NoModifier, QPoint(500, 200));
     // A second button during the drag changes nothing...
     QTest::mousePress(background, Qt::RightButton, Qt::NoModifier, QPoint(500, 200));
-    moveMouse(background, QPoint(510, 200), Qt::LeftButton | Qt::RightButton);
+    sendMouseMove(background, QPoint(510, 200), Qt::LeftButton | Qt::RightButton);
     QCOMPARE(m_window->pos(), start + QPoint(10, 0));
     // ...but its release ends the drag while the left one is still held.
     QTest::mouseRelease(background, Qt::RightButton, Qt::NoModifier, QPoint(510, 200));
-    moveMouse(background, QPoint(540, 200), Qt::LeftButton);
+    sendMouseMove(background, QPoint(540, 200), Qt::LeftButton);
     QCOMPARE(m_window->pos(), start + QPoint(10, 0));
     QTest::mouseRelease(background, Qt::LeftButton, Qt::NoModifier, QPoint(540, 200));
 }
@@ -292,7 +285,7 @@ void TestMainWindow::dragNeedsAHeldButton()
     QWidget *background = m_window->centralWidget();
     const QPoint start = m_window->pos();
     QTest::mousePress(background, Qt::LeftButton, Qt::NoModifier, QPoint(500, 200));
-    moveMouse(background, QPoint(540, 200), Qt::NoButton);
+    sendMouseMove(background, QPoint(540, 200), Qt::NoButton);
     QCOMPARE(m_window->pos(), start);
     QTest::mouseRelease(background, Qt::LeftButton, Qt::NoModifier, QPoint(500, 200));
 }
