@@ -1,6 +1,7 @@
 #include "Platform.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #ifdef Q_OS_WIN
 #include <QDir>
@@ -53,7 +54,9 @@ QString TasklistProgram()
 
 void MakeRemovable(const QString &path)
 {
-    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+    // A folder standing at the path is left as it is; its removal fails anyway.
+    if (QFileInfo(path).isFile())
+        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
 }
 
 void MakeStartable(const QString &path)

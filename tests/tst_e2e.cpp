@@ -1,0 +1,584 @@
+// The launcher as a person meets it: a real X server of the test's own, a
+// fresh HOME for every case and real input from xdotool. With no window
+// manager every new window sits at 0,0 and carries no frame of the server's.
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+#include <memory>
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+
+namespace {
+
+// Generous: a sanitizer build next to a busy CTest starts slowly.
+constexpr int windowTimeoutMs = 20000;
+
+const QString productTitle = QStringLiteral("OrvaneDSP系统");
+const QStringList models = {
+    QStringLiteral("Tarvo-M210"),   QStringLiteral("Tarvo-K330R"),  QStringLiteral("Brelm-M440"),
+    QStringLiteral("Tarvo-Q0575C"), QStringLiteral("Brelm-Q0975C"), QStringLiteral("Zarn-K1380LT"),
+    QStringLiteral("Brelm VX-Q1390C"),
+};
+
+QRect modelButton(int index)
+{
+    return QRect(49 + 240 * (index % 4), index < 4 ? 409 : 489, 174, 56);
+}
+
+const QRect closeButton(965, 5, 28, 28);
+const QRect aboutButton(10, 10, 25, 17);
+
+QString artifactsDir()
+{
+    return QStringLiteral(E2E_ARTIFACTS_DIR);
+}
+
+QString md5Of(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    hash.addData(&file);
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+// xdotool matches names as POSIX extended expressions, ignoring case.
+QString exactNamePattern(const QString &title)
+{
+    static const QString special = QStringLiteral(".[]{}()\\*+?^$|");
+    QString pattern = QStringLiteral("^");
+    for (const QChar c : title) {
+        if (special.contains(c))
+            pattern += QLatin1Char('\\');
+        pattern += c;
+    }
+    return pattern + QLatin1Char('$');
+}
+
+int channel(quint32 pixel, quint32 mask)
+{
+    return mask ? int((pixel & mask) >> qCountTrailingZeroBits(mask)) : 0;
+}
+
+// Xvfb's -fbdir keeps the screen as an XWD file: a big-endian header, a
+// colour table, then ZPixmap rows. Only 24 and 32 bits a pixel are read.
+QImage readXwd(const QString &path)
+{
+    enum Field {
+        HeaderSize, Version, Format, Depth, Width, Height, XOffset, ByteOrder, BitmapUnit, BitOrder,
+        BitmapPad, BitsPerPixel, BytesPerLine, VisualClass, RedMask, GreenMask, BlueMask, BitsPerRgb,
+        ColormapEntries, ColourCount, FieldCount = 25
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QImage();
+    const QByteArray data = file.readAll();
+    if (data.size() < FieldCount * 4)
+        return QImage();
+    quint32 header[FieldCount];
+    for (int i = 0; i < FieldCount; ++i)
+        header[i] = qFromBigEndian<quint32>(data.constData() + 4 * i);
+
+    const int bytesPerPixel = int(header[BitsPerPixel] / 8);
+    const qint64 offset = qint64(header[HeaderSize]) + qint64(header[ColourCount]) * 12;
+    const qint64 bytesPerLine = header[BytesPerLine];
+    if (header[Version] != 7 || header[Format] != 2 || (bytesPerPixel != 3 && bytesPerPixel != 4)
+        || offset + bytesPerLine * header[Height] > data.size())
+        return QImage();
+
+    QImage image{int(header[Width]), int(header[Height]), QImage::Format_RGB32};
+    const auto *rows = reinterpret_cast<const uchar *>(data.constData() + offset);
+    const bool leastFirst = header[ByteOrder] == 0;
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const uchar *bytes = rows + y * bytesPerLine + x * bytesPerPixel;
+            quint32 pixel = 0;
+            for (int b = 0; b < bytesPerPixel; ++b)
+                pixel |= quint32(bytes[b]) << (8 * (leastFirst ? b : bytesPerPixel - 1 - b));
+            line[x] = qRgb(channel(pixel, header[RedMask]), channel(pixel, header[GreenMask]),
+                           channel(pixel, header[BlueMask]));
+        }
+    }
+    return image;
+}
+
+// Where the shot differs from the reference by more than a rounding step;
+// points on the reference must be opaque, or the check would mean nothing.
+QStringList mismatches(const QImage &shot, QPoint shotOrigin, const QImage &reference,
+                       const QVector<QPoint> &points)
+{
+    constexpr int tolerance = 6;
+    QStringList found;
+    for (const QPoint &point : points) {
+        const QRgb want = reference.pixel(point);
+        const QRgb got = shot.pixel(shotOrigin + point);
+        const bool near = qAbs(qRed(want) - qRed(got)) <= tolerance
+            && qAbs(qGreen(want) - qGreen(got)) <= tolerance && qAbs(qBlue(want) - qBlue(got)) <= tolerance;
+        if (qAlpha(want) != 255 || !near)
+            found << QStringLiteral("(%1,%2): want %3 got %4")
+                         .arg(point.x())
+                         .arg(point.y())
+                         .arg(want, 8, 16, QLatin1Char('0'))
+                         .arg(got, 8, 16, QLatin1Char('0'));
+    }
+    return found;
+}
+
+struct Process
+{
+    qint64 pid;
+    QStringList arguments;
+};
+
+} // namespace
+
+class TestEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void mainWindow();
+    void look();
+    void pressInstallsAndStarts_data();
+    void pressInstallsAndStarts();
+    void pressWhileRunning_data();
+    void pressWhileRunning();
+    void aboutOpensAndEscapeCloses();
+    void drag_data();
+    void drag();
+    void closeButtonEnds();
+    void failedStart_data();
+    void failedStart();
+
+private:
+    QProcessEnvironment environment() const;
+    QByteArray run(const QString &program, const QStringList &arguments) const;
+    bool startLauncher(const QString &locale = QStringLiteral("zh_CN.UTF-8"));
+    QStringList windows(const QString &title) const;
+    QString waitForWindow(const QString &title) const;
+    QRect geometry(const QString &window) const;
+    void xdotool(const QStringList &commands) const;
+    void click(QPoint inWindow) const;
+    QVector<Process> standIns() const;
+    QStringList modelsListed() const;
+    QString installedPath(int model) const;
+    void blockStart(int model) const;
+    void storeLanguage(int code) const;
+
+    std::unique_ptr<QProcess> m_xvfb;
+    QTemporaryDir m_screenDir;
+    QString m_display;
+    std::unique_ptr<QTemporaryDir> m_home;
+    QString m_locale;
+    std::unique_ptr<QProcess> m_launcher;
+    QString m_mainWindow;
+    QPoint m_origin;
+};
+
+void TestEndToEnd::initTestCase()
+{
+    for (const char *tool : {"Xvfb", "xdotool", "xprop"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            QSKIP(qPrintable(QStringLiteral("%1 is not installed (scripts/setup.sh installs it)")
+                                 .arg(QLatin1String(tool))));
+    }
+    QVERIFY(m_screenDir.isValid());
+    QVERIFY(QDir().mkpath(artifactsDir()));
+    // Started programs become ours once the launcher lets them go, so that we
+    // reap them: a zombie's name still shows in tasklist and reads as running.
+    QCOMPARE(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+
+    // -displayfd picks a free display and reports it once it takes clients.
+    m_xvfb = std::make_unique<QProcess>();
+    m_xvfb->setStandardErrorFile(artifactsDir() + QStringLiteral("/xvfb.log"));
+    m_xvfb->start(QStringLiteral("Xvfb"),
+                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                   QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                   QStringLiteral("-fbdir"), m_screenDir.path()});
+    while (!m_xvfb->canReadLine() && m_xvfb->waitForReadyRead(10000)) {
+    }
+    const QByteArray number = m_xvfb->readLine().trimmed();
+    QVERIFY2(!number.isEmpty(), "Xvfb reported no display; see artifacts/xvfb.log");
+    m_display = QStringLiteral(":") + QString::fromLatin1(number);
+}
+
+void TestEndToEnd::cleanupTestCase()
+{
+    if (!m_xvfb)
+        return;
+    m_xvfb->terminate();
+    m_xvfb->waitForFinished(5000);
+    m_xvfb.reset();
+}
+
+void TestEndToEnd::init()
+{
+    m_home = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_home->isValid());
+    QVERIFY(QDir(m_home->path()).mkpath(QStringLiteral("runtime")));
+    QVERIFY(QFile::setPermissions(m_home->filePath(QStringLiteral("runtime")),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    m_locale = QStringLiteral("zh_CN.UTF-8");
+    // The launcher takes any process of a model's name for a running model,
+    // other tests' zombies included; those go once their parent reaps them.
+    QTRY_VERIFY2_WITH_TIMEOUT(modelsListed().isEmpty(),
+                              qPrintable(QStringLiteral("still running elsewhere: ")
+                                         + modelsListed().join(QStringLiteral(", "))),
+                              30000);
+}
+
+void TestEndToEnd::cleanup()
+{
+    for (const Process &process : standIns()) {
+        ::kill(pid_t(process.pid), SIGKILL);
+        ::waitpid(pid_t(process.pid), nullptr, 0);
+    }
+    if (m_launcher) {
+        m_launcher->kill();
+        m_launcher->waitForFinished(5000);
+        m_launcher.reset();
+    }
+    const QString log = artifactsDir() + QStringLiteral("/launcher.log");
+    QFile logFile(log);
+    if (QTest::currentTestFailed() && logFile.open(QIODevice::ReadOnly))
+        qWarning().noquote() << "launcher output:\n" << logFile.readAll();
+    m_home.reset();
+}
+
+QProcessEnvironment TestEndToEnd::environment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // Nothing of the caller's desktop, locale or Qt settings may leak in.
+    for (const QString &key : env.keys()) {
+        if (key.startsWith(QLatin1String("QT_")) || key.startsWith(QLatin1String("XDG_"))
+            || key.startsWith(QLatin1String("LC_")) || key == QLatin1String("LANGUAGE")
+            || key == QLatin1String("WAYLAND_DISPLAY"))
+            env.remove(key);
+    }
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    env.insert(QStringLiteral("HOME"), m_home->path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home->filePath(QStringLiteral("runtime")));
+    env.insert(QStringLiteral("LANG"), m_locale);
+    env.insert(QStringLiteral("LC_ALL"), m_locale);
+    env.insert(QStringLiteral("PATH"),
+               QStringLiteral(LAUNCHER_BIN_DIR ":") + env.value(QStringLiteral("PATH")));
+    return env;
+}
+
+QByteArray TestEndToEnd::run(const QString &program, const QStringList &arguments) const
+{
+    QProcess process;
+    process.setProcessEnvironment(environment());
+    process.start(program, arguments);
+    process.waitForFinished(10000);
+    return process.readAllStandardOutput();
+}
+
+bool TestEndToEnd::startLauncher(const QString &locale)
+{
+    m_locale = locale;
+    m_launcher = std::make_unique<QProcess>();
+    m_launcher->setProcessEnvironment(environment());
+    m_launcher->setProcessChannelMode(QProcess::MergedChannels);
+    // A file, not our own output: stand-ins inherit it and may outlive us.
+    m_launcher->setStandardOutputFile(artifactsDir() + QStringLiteral("/launcher.log"));
+    m_launcher->start(QStringLiteral(LAUNCHER_BIN_DIR "/launcher"), QStringList());
+    m_mainWindow = waitForWindow(productTitle);
+    m_origin = geometry(m_mainWindow).topLeft();
+    return !m_mainWindow.isEmpty();
+}
+
+QStringList TestEndToEnd::windows(const QString &title) const
+{
+    const QByteArray found = run(QStringLiteral("xdotool"),
+                                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                  QStringLiteral("--name"), exactNamePattern(title)});
+    return QString::fromLatin1(found).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QString TestEndToEnd::waitForWindow(const QString &title) const
+{
+    QStringList found;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            found = windows(title);
+            return !found.isEmpty();
+        },
+        windowTimeoutMs);
+    return shown ? found.first() : QString();
+}
+
+QRect TestEndToEnd::geometry(const QString &window) const
+{
+    QHash<QString, int> values;
+    const QByteArray shell = run(QStringLiteral("xdotool"),
+                                 {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+    for (const QByteArray &line : shell.split('\n')) {
+        const int equals = line.indexOf('=');
+        if (equals > 0)
+            values.insert(QString::fromLatin1(line.left(equals)), line.mid(equals + 1).toInt());
+    }
+    return QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
+                 values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
+}
+
+void TestEndToEnd::xdotool(const QStringList &commands) const
+{
+    run(QStringLiteral("xdotool"), commands);
+}
+
+void TestEndToEnd::click(QPoint inWindow) const
+{
+    const QPoint at = m_origin + inWindow;
+    xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+             QStringLiteral("click"), QStringLiteral("1")});
+}
+
+// The model programs this case's launcher started: they run from its HOME.
+QVector<Process> TestEndToEnd::standIns() const
+{
+    QVector<Process> found;
+    if (!m_home)
+        return found;
+    const QString prefix = m_home->path() + QLatin1Char('/');
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &pid : pids) {
+        bool isPid = false;
+        const qint64 number = pid.toLongLong(&isPid);
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!isPid || !cmdline.open(QIODevice::ReadOnly))
+            continue;
+        QByteArray bytes = cmdline.readAll();
+        bytes.chop(1);
+        QStringList arguments;
+        for (const QByteArray &argument : bytes.split('\0'))
+            arguments << QFile::decodeName(argument);
+        if (arguments.first().startsWith(prefix))
+            found.append({number, arguments});
+    }
+    return found;
+}
+
+QStringList TestEndToEnd::modelsListed() const
+{
+    const QByteArray listing = run(QStringLiteral(LAUNCHER_BIN_DIR "/tasklist"), QStringList());
+    QStringList listed;
+    for (const QString &model : models) {
+        if (listing.contains((model + QStringLiteral(".exe")).toUtf8()))
+            listed << model;
+    }
+    return listed;
+}
+
+QString TestEndToEnd::installedPath(int model) const
+{
+    return m_home->filePath(QStringLiteral("Documents/Brelm_APP/%1.exe").arg(models.at(model)));
+}
+
+// A folder at the program's path can be neither replaced nor started.
+void TestEndToEnd::blockStart(int model) const
+{
+    QVERIFY(QDir().mkpath(installedPath(model)));
+}
+
+void TestEndToEnd::storeLanguage(int code) const
+{
+    QSettings settings(m_home->filePath(QStringLiteral(".config/OrvaneDSP系统 V1.00/Setting.conf")),
+                       QSettings::IniFormat);
+    settings.setValue(QStringLiteral("Lang"), code);
+}
+
+void TestEndToEnd::mainWindow()
+{
+    QVERIFY(startLauncher());
+    const QByteArray name = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), m_mainWindow});
+    QCOMPARE(QString::fromUtf8(name).trimmed(), productTitle);
+    QCOMPARE(geometry(m_mainWindow).size(), QSize(1000, 600));
+
+    // flags, functions, decorations, input mode, status
+    const QByteArray hints = run(QStringLiteral("xprop"),
+                                 {QStringLiteral("-id"), m_mainWindow, QStringLiteral("_MOTIF_WM_HINTS")});
+    const QList<QByteArray> fields = hints.mid(hints.indexOf('=') + 1).split(',');
+    QVERIFY2(fields.size() == 5, hints.constData());
+    bool ok = false;
+    const uint flags = fields.at(0).trimmed().toUInt(&ok, 16);
+    QVERIFY2(ok && (flags & 0x2), hints.constData());
+    QCOMPARE(fields.at(2).trimmed().toUInt(&ok, 16), 0u);
+}
+
+void TestEndToEnd::look()
+{
+    QVERIFY(startLauncher());
+    const QImage background(QStringLiteral(LAUNCHER_RESOURCES_DIR "/Images/Corvi_Main.png"));
+    const QImage button(QStringLiteral(LAUNCHER_RESOURCES_DIR "/Images/Btn_Normal.png"));
+    QVERIFY(!background.isNull() && !button.isNull());
+    // Clear of every widget and text; on the first button, clear of its text.
+    const QVector<QPoint> backgroundPoints = {{150, 150}, {700, 100}, {500, 250}, {256, 437},
+                                              {990, 300}, {20, 590},  {600, 580}, {500, 80}};
+    const QVector<QPoint> buttonPoints = {{6, 28}, {87, 4}, {168, 28}, {87, 52}};
+    // The software cursor is part of the frame, and hovering swaps the image.
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("1279"), QStringLiteral("799")});
+
+    QImage shot;
+    QStringList wrong;
+    const bool matched = QTest::qWaitFor(
+        [&] {
+            shot = readXwd(m_screenDir.filePath(QStringLiteral("Xvfb_screen0")))
+                       .copy(QRect(m_origin, QSize(1000, 600)));
+            wrong = mismatches(shot, QPoint(), background, backgroundPoints)
+                + mismatches(shot, modelButton(0).topLeft(), button, buttonPoints);
+            return !shot.isNull() && wrong.isEmpty();
+        },
+        5000);
+    QVERIFY(!shot.isNull());
+    QVERIFY(shot.save(artifactsDir() + QStringLiteral("/main-window.png")));
+    QVERIFY2(matched, qPrintable(wrong.join(QStringLiteral("; "))));
+}
+
+void TestEndToEnd::pressInstallsAndStarts_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::newRow("first row") << 0;
+    QTest::newRow("second row, blank in the name") << 6;
+}
+
+void TestEndToEnd::pressInstallsAndStarts()
+{
+    QFETCH(int, model);
+    QVERIFY(startLauncher());
+    click(modelButton(model).center());
+
+    QVERIFY(!waitForWindow(models.at(model)).isEmpty());
+    const QVector<Process> started = standIns();
+    QCOMPARE(started.size(), 1);
+    const QString path = installedPath(model);
+    QCOMPARE(started.first().arguments, QStringList({path, path}));
+
+    QCOMPARE(md5Of(path), md5Of(QStringLiteral(LAUNCHER_PAYLOAD_DIR "/") + models.at(model) + QStringLiteral(".exe")));
+    // The mode bits alone: to root every file counts as writable.
+    const QFileDevice::Permissions readAndRun = QFileDevice::ReadOwner | QFileDevice::ExeOwner
+        | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    const QFileDevice::Permissions modeBits = readAndRun | QFileDevice::WriteOwner | QFileDevice::WriteGroup
+        | QFileDevice::WriteOther;
+    QCOMPARE(QFileInfo(path).permissions() & modeBits, readAndRun);
+}
+
+void TestEndToEnd::pressWhileRunning_data()
+{
+    QTest::addColumn<int>("second");
+    QTest::newRow("same model") << 0;
+    QTest::newRow("another model") << 5;
+}
+
+void TestEndToEnd::pressWhileRunning()
+{
+    QFETCH(int, second);
+    QVERIFY(startLauncher());
+    click(modelButton(0).center());
+    QVERIFY(!waitForWindow(models.at(0)).isEmpty());
+
+    click(modelButton(second).center());
+    QVERIFY(!waitForWindow(QStringLiteral("提示")).isEmpty());
+    QCOMPARE(standIns().size(), 1);
+}
+
+void TestEndToEnd::aboutOpensAndEscapeCloses()
+{
+    QVERIFY(startLauncher());
+    click(aboutButton.center());
+    const QString about = waitForWindow(QStringLiteral("关于"));
+    QVERIFY(!about.isEmpty());
+    QCOMPARE(geometry(about).size(), QSize(340, 220));
+
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    QTRY_VERIFY_WITH_TIMEOUT(windows(QStringLiteral("关于")).isEmpty(), 5000);
+}
+
+void TestEndToEnd::drag_data()
+{
+    QTest::addColumn<QPoint>("start");
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("on the background") << QPoint(500, 200) << true;
+    QTest::newRow("on a model button") << modelButton(1).center() << false;
+}
+
+void TestEndToEnd::drag()
+{
+    QFETCH(QPoint, start);
+    QFETCH(bool, moves);
+    // Should the button take the drag as a click, its box is all that shows.
+    blockStart(1);
+    QVERIFY(startLauncher());
+    const QPoint offset(130, 90);
+    const QPoint from = m_origin + start;
+    const QPoint half = from + offset / 2;
+    const QPoint to = from + offset;
+    xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+             QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("sleep"), QStringLiteral("0.2"),
+             QStringLiteral("mousemove"), QString::number(half.x()), QString::number(half.y()),
+             QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("mousemove"),
+             QString::number(to.x()), QString::number(to.y()), QStringLiteral("sleep"), QStringLiteral("0.2"),
+             QStringLiteral("mouseup"), QStringLiteral("1")});
+
+    const QPoint expected = m_origin + (moves ? offset : QPoint());
+    QTest::qWait(500);
+    QTRY_COMPARE_WITH_TIMEOUT(geometry(m_mainWindow).topLeft(), expected, 5000);
+}
+
+void TestEndToEnd::closeButtonEnds()
+{
+    QVERIFY(startLauncher());
+    click(closeButton.center());
+    QVERIFY(m_launcher->waitForFinished(windowTimeoutMs));
+    QCOMPARE(m_launcher->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_launcher->exitCode(), 0);
+}
+
+void TestEndToEnd::failedStart_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<int>("storedLanguage");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("Chinese") << QStringLiteral("zh_CN.UTF-8") << 0 << QStringLiteral("错误");
+    QTest::newRow("English stored") << QStringLiteral("en_US.UTF-8") << 1 << QStringLiteral("Error");
+    QTest::newRow("English stored, Chinese locale") << QStringLiteral("zh_CN.UTF-8") << 1
+                                                    << QStringLiteral("Error");
+}
+
+void TestEndToEnd::failedStart()
+{
+    QFETCH(QString, locale);
+    QFETCH(int, storedLanguage);
+    QFETCH(QString, title);
+    if (storedLanguage)
+        storeLanguage(storedLanguage);
+    blockStart(2);
+    QVERIFY(startLauncher(locale));
+    click(modelButton(2).center());
+
+    const QString box = waitForWindow(title);
+    QVERIFY(!box.isEmpty());
+    const QByteArray name = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), box});
+    QCOMPARE(QString::fromUtf8(name).trimmed(), title);
+    QVERIFY(standIns().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestEndToEnd)
+#include "tst_e2e.moc"

@@ -1,0 +1,768 @@
+// Pressing a model button: the model's program is installed into the
+// Documents folder, kept equal to the bundle's copy and started a moment
+// later, unless a lister reports a model running or the copy cannot be made.
+//
+// Everything is real: files under a temporary HOME, started programs found
+// through /proc, and a fake `tasklist` script first on PATH.
+#include "Globals.h"
+#include "MainWindow.h"
+#include "SetLanguage.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+QStringList g_debugLines;
+QtMessageHandler g_previousHandler = nullptr;
+
+void recordDebugLine(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtDebugMsg)
+        g_debugLines.append(message);
+    g_previousHandler(type, context, message);
+}
+
+struct Process
+{
+    pid_t pid;
+    QStringList argv;
+};
+
+QByteArray readWhole(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+QList<QByteArray> nulSeparated(QByteArray raw)
+{
+    if (raw.endsWith('\0'))
+        raw.chop(1);
+    return raw.isEmpty() ? QList<QByteArray>() : raw.split('\0');
+}
+
+QList<pid_t> allPids()
+{
+    QList<pid_t> pids;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool ok = false;
+        const int pid = entry.toInt(&ok);
+        if (ok)
+            pids.append(pid_t(pid));
+    }
+    return pids;
+}
+
+QString procFile(pid_t pid, const char *name)
+{
+    return QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(name));
+}
+
+// Zombies have an empty command line, so they count as ended.
+QList<Process> runningProcesses()
+{
+    QList<Process> found;
+    for (pid_t pid : allPids()) {
+        QStringList argv;
+        for (const QByteArray &arg : nulSeparated(readWhole(procFile(pid, "cmdline"))))
+            argv.append(QString::fromLocal8Bit(arg));
+        if (!argv.isEmpty())
+            found.append({pid, argv});
+    }
+    return found;
+}
+
+QList<Process> startedAs(const QString &program)
+{
+    QList<Process> found;
+    for (const Process &process : runningProcesses()) {
+        if (process.argv.first() == program)
+            found.append(process);
+    }
+    return found;
+}
+
+// Every process descending from this test's children inherits the test HOME.
+QList<pid_t> processesWithHome(const QString &home)
+{
+    const QByteArray entry = "HOME=" + QFile::encodeName(home);
+    QList<pid_t> found;
+    for (pid_t pid : allPids()) {
+        if (nulSeparated(readWhole(procFile(pid, "environ"))).contains(entry))
+            found.append(pid);
+    }
+    return found;
+}
+
+QString digest(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+}
+
+QByteArray bundleBytes(const QString &model)
+{
+    return readWhole(QStringLiteral(":/exe/") + model + QStringLiteral(".exe"));
+}
+
+int fileMode(const QString &path)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
+
+// Inode, modification and status change times: any write, replacement or
+// permission change shows in one of them.
+QString fileStamp(const QString &path)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return QStringLiteral("missing");
+    return QStringLiteral("inode %1 mtime %2.%3 ctime %4.%5")
+        .arg(info.st_ino)
+        .arg(info.st_mtim.tv_sec)
+        .arg(info.st_mtim.tv_nsec)
+        .arg(info.st_ctim.tv_sec)
+        .arg(info.st_ctim.tv_nsec);
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+bool setMode(const QString &path, int mode)
+{
+    return ::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0;
+}
+
+// Rewrites an installed copy in place, leaving the mode the launcher gave it.
+bool overwriteInstalled(const QString &path, const QByteArray &bytes)
+{
+    return setMode(path, 0755) && writeFile(path, bytes) && setMode(path, 0555);
+}
+
+// Returns the output on failure, an empty string on success.
+QString runTool(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(10000))
+        return program + QStringLiteral(" did not run: ") + process.errorString();
+    if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+        return QString();
+    return program + QStringLiteral(" failed: ") + QString::fromLocal8Bit(process.readAll()).trimmed();
+}
+
+const QString kNoticeTail = QStringLiteral(" 已经运行！请关闭后再运行");
+const QString kFirstModel = QStringLiteral("Tarvo-M210");
+
+} // namespace
+
+enum class Damage { Changed, Truncated, Emptied, Deleted };
+Q_DECLARE_METATYPE(Damage)
+
+class TestPress : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void firstPress_data();
+    void firstPress();
+    void unchangedSecondPress();
+    void damagedCopyIsReplaced_data();
+    void damagedCopyIsReplaced();
+    void folderAtTarget_data();
+    void folderAtTarget();
+    void runningPrograms_data();
+    void runningPrograms();
+    void noLister();
+    void hangingLister();
+    void texts_data();
+    void texts();
+    void lastPressWins();
+    void boxOutlivesWaitTimer();
+    void noPushButtonSender_data();
+    void noPushButtonSender();
+    void removalFails();
+    void diskFull();
+
+private:
+    struct SeenBox
+    {
+        QString title;
+        QString text;
+        bool parentIsWindow;
+        qint64 openedAt;
+        qint64 closedAt;
+        bool labelShownAtOpen;
+        bool labelShownAtClose;
+    };
+
+    QLabel *label() const;
+    QString folder() const { return m_home + QStringLiteral("/Documents/Brelm_APP/"); }
+    QString installed(const QString &model) const { return folder() + model + QStringLiteral(".exe"); }
+    void press(const QString &model);
+    qint64 pressUntilStarted(const QString &model);
+    bool settle(int presses, int timeoutMs = 3000);
+    int listerRuns() const;
+    void setLister(const QByteArray &body);
+    void setListing(const QByteArray &listing, const QByteArray &then = QByteArray());
+    bool endStartedPrograms();
+    void overrideEnv(const char *name, const QByteArray &value);
+    void pollBoxes();
+    void verifyOneBox(const QString &title, const QString &text);
+    QString documents() const { return m_home + QStringLiteral("/Documents"); }
+
+    QString m_savedCwd;
+    std::unique_ptr<QTemporaryDir> m_root;
+    QString m_home;
+    QString m_binDir;
+    QString m_tmpDir;
+    QString m_workDir;
+    QString m_listerLog;
+    std::unique_ptr<MainWindow> m_window;
+    QElapsedTimer m_clock;
+    QTimer m_boxPoll;
+    QPointer<QMessageBox> m_openBox;
+    QList<SeenBox> m_boxes;
+    bool m_holdBoxes = false;
+    // Undone in cleanup, newest first, whether the test passed or not.
+    std::vector<std::function<void()>> m_undo;
+};
+
+void TestPress::initTestCase()
+{
+    g_previousHandler = qInstallMessageHandler(recordDebugLine);
+    m_savedCwd = QDir::currentPath();
+    // The started programs need a platform of their own; the Documents folder
+    // must follow HOME alone.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qunsetenv("XDG_CONFIG_HOME");
+    m_boxPoll.setInterval(10);
+    connect(&m_boxPoll, &QTimer::timeout, this, &TestPress::pollBoxes);
+}
+
+void TestPress::init()
+{
+    SetLanguage::GetInstance()->ChangeLanguage(0);
+    g_debugLines.clear();
+    m_boxes.clear();
+    m_holdBoxes = false;
+    m_clock.invalidate();
+
+    m_root = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_root->isValid());
+    m_home = m_root->filePath(QStringLiteral("home"));
+    m_binDir = m_root->filePath(QStringLiteral("bin"));
+    m_tmpDir = m_root->filePath(QStringLiteral("tmp"));
+    m_workDir = m_root->filePath(QStringLiteral("work"));
+    m_listerLog = m_root->filePath(QStringLiteral("lister.log"));
+    const QString runtimeDir = m_root->filePath(QStringLiteral("runtime"));
+    for (const QString &path : {m_home, m_binDir, m_tmpDir, m_workDir, runtimeDir})
+        QVERIFY(QDir().mkpath(path));
+    QVERIFY(setMode(runtimeDir, 0700));
+    overrideEnv("HOME", QFile::encodeName(m_home));
+    overrideEnv("PATH", QFile::encodeName(m_binDir) + ':' + qgetenv("PATH"));
+    overrideEnv("TMPDIR", QFile::encodeName(m_tmpDir));
+    // Keeps the started programs from reporting a missing runtime folder.
+    overrideEnv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir));
+    QVERIFY(QDir::setCurrent(m_workDir));
+    setListing("Image Name                     PID\nsystemd                          1\n");
+
+    m_window = std::make_unique<MainWindow>(nullptr);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_boxPoll.start();
+}
+
+void TestPress::cleanup()
+{
+    m_boxPoll.stop();
+    m_window.reset();
+    const bool ended = endStartedPrograms();
+    while (!m_undo.empty()) {
+        m_undo.back()();
+        m_undo.pop_back();
+    }
+    SetLanguage::GetInstance()->ChangeLanguage(0);
+    QDir::setCurrent(m_savedCwd);
+    m_root.reset();
+    QVERIFY2(ended, "a started program would not end");
+}
+
+QLabel *TestPress::label() const
+{
+    return m_window->findChild<QLabel *>(QStringLiteral("label_waiting"));
+}
+
+void TestPress::press(const QString &model)
+{
+    for (QPushButton *button : m_window->findChildren<QPushButton *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (button->text() == model) {
+            if (!m_clock.isValid())
+                m_clock.start();
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+        }
+    }
+    qFatal("no button for %s", qPrintable(model));
+}
+
+// Milliseconds from the first press until the program shows in /proc, or -1.
+qint64 TestPress::pressUntilStarted(const QString &model)
+{
+    press(model);
+    const QString target = installed(model);
+    while (m_clock.elapsed() < 5000) {
+        if (!startedAs(target).isEmpty())
+            return m_clock.elapsed();
+        QTest::qWait(2);
+    }
+    return -1;
+}
+
+// A deferred start runs to its end inside one event, so once the lister has
+// run for every press, every deferred start has finished.
+bool TestPress::settle(int presses, int timeoutMs)
+{
+    return QTest::qWaitFor([&] { return listerRuns() >= presses; }, timeoutMs) && listerRuns() == presses
+        && !label()->isVisible();
+}
+
+int TestPress::listerRuns() const
+{
+    return readWhole(m_listerLog).count('\n');
+}
+
+void TestPress::setLister(const QByteArray &body)
+{
+    const QString path = m_binDir + QStringLiteral("/tasklist");
+    QVERIFY(writeFile(path, "#!/bin/sh\necho >> '" + QFile::encodeName(m_listerLog) + "'\n" + body + '\n'));
+    QVERIFY(setMode(path, 0700));
+}
+
+void TestPress::setListing(const QByteArray &listing, const QByteArray &then)
+{
+    const QString path = m_root->filePath(QStringLiteral("listing"));
+    QVERIFY(writeFile(path, listing));
+    setLister("cat '" + QFile::encodeName(path) + "'\n" + then);
+}
+
+void TestPress::overrideEnv(const char *name, const QByteArray &value)
+{
+    const bool wasSet = qEnvironmentVariableIsSet(name);
+    const QByteArray old = qgetenv(name);
+    m_undo.push_back([=] { wasSet ? qputenv(name, old) : qunsetenv(name); });
+    qputenv(name, value);
+}
+
+bool TestPress::endStartedPrograms()
+{
+    const QString prefix = m_home + QLatin1Char('/');
+    const auto ours = [&] {
+        QList<pid_t> pids;
+        for (const Process &process : runningProcesses()) {
+            if (process.argv.first().startsWith(prefix))
+                pids.append(process.pid);
+        }
+        return pids;
+    };
+    for (int signal : {SIGTERM, SIGKILL}) {
+        for (pid_t pid : ours())
+            ::kill(pid, signal);
+        if (QTest::qWaitFor([&] { return ours().isEmpty(); }, 2000))
+            return true;
+    }
+    return false;
+}
+
+// The boxes are modal and opened inside the deferred start; they are
+// recorded and closed from its nested event loop.
+void TestPress::pollBoxes()
+{
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    if (!box)
+        return;
+    if (box != m_openBox.data()) {
+        m_openBox = box;
+        m_boxes.append({box->windowTitle(), box->text(), box->parentWidget() == m_window.get(), m_clock.elapsed(),
+                        -1, label()->isVisible(), false});
+    }
+    SeenBox &seen = m_boxes.last();
+    if (m_holdBoxes && label()->isVisible() && m_clock.elapsed() - seen.openedAt < 6000)
+        return;
+    seen.closedAt = m_clock.elapsed();
+    seen.labelShownAtClose = label()->isVisible();
+    box->done(0);
+}
+
+void TestPress::verifyOneBox(const QString &title, const QString &text)
+{
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes.first().title, title);
+    QCOMPARE(m_boxes.first().text, text);
+    QVERIFY(m_boxes.first().parentIsWindow);
+}
+
+void TestPress::firstPress_data()
+{
+    QTest::addColumn<QString>("model");
+    for (const QString &model : g_modelList)
+        QTest::newRow(qPrintable(model)) << model;
+}
+
+void TestPress::firstPress()
+{
+    QFETCH(QString, model);
+    const QString target = installed(model);
+
+    const qint64 startedAt = pressUntilStarted(model);
+    QVERIFY(settle(1));
+
+    QCOMPARE(g_debugLines, QStringList{QStringLiteral("新建目录是否成功 true")});
+    QCOMPARE(digest(readWhole(target)), digest(bundleBytes(model)));
+    QCOMPARE(fileMode(target), 0555);
+    QVERIFY2(startedAt >= 300, qPrintable(QStringLiteral("started %1 ms after the press").arg(startedAt)));
+    const QList<Process> started = startedAs(target);
+    QCOMPARE(started.size(), 1);
+    QCOMPARE(started.first().argv, QStringList({target, target}));
+    QCOMPARE(QFile::symLinkTarget(procFile(started.first().pid, "cwd")), QDir(m_workDir).canonicalPath());
+    QVERIFY(m_boxes.isEmpty());
+}
+
+void TestPress::unchangedSecondPress()
+{
+    const QString target = installed(kFirstModel);
+    press(kFirstModel);
+    QVERIFY(settle(1));
+    const QString fileBefore = fileStamp(target);
+    const QString folderBefore = fileStamp(folder());
+    g_debugLines.clear();
+
+    press(kFirstModel);
+    QVERIFY(settle(2));
+
+    QCOMPARE(fileStamp(target), fileBefore);
+    QCOMPARE(fileStamp(folder()), folderBefore);
+    QVERIFY(g_debugLines.isEmpty());
+    // The canned listing names no model, so the second press starts it again.
+    QCOMPARE(startedAs(target).size(), 2);
+}
+
+void TestPress::damagedCopyIsReplaced_data()
+{
+    QTest::addColumn<Damage>("damage");
+    QTest::newRow("changed") << Damage::Changed;
+    QTest::newRow("truncated") << Damage::Truncated;
+    QTest::newRow("emptied") << Damage::Emptied;
+    QTest::newRow("deleted") << Damage::Deleted;
+}
+
+void TestPress::damagedCopyIsReplaced()
+{
+    QFETCH(Damage, damage);
+    const QString target = installed(kFirstModel);
+    press(kFirstModel);
+    QVERIFY(settle(1));
+    QVERIFY(endStartedPrograms());
+
+    QByteArray bytes = bundleBytes(kFirstModel);
+    QVERIFY(bytes.size() > 2);
+    if (damage == Damage::Deleted) {
+        QVERIFY(QFile::remove(target));
+    } else {
+        if (damage == Damage::Changed)
+            bytes[bytes.size() / 2] = char(~bytes.at(bytes.size() / 2));
+        else
+            bytes.truncate(damage == Damage::Truncated ? bytes.size() / 2 : 0);
+        QVERIFY(overwriteInstalled(target, bytes));
+    }
+    g_debugLines.clear();
+
+    press(kFirstModel);
+    QVERIFY(settle(2));
+
+    QCOMPARE(digest(readWhole(target)), digest(bundleBytes(kFirstModel)));
+    QCOMPARE(fileMode(target), 0555);
+    QCOMPARE(startedAs(target).size(), 1);
+    QVERIFY(m_boxes.isEmpty());
+    QVERIFY(g_debugLines.isEmpty());
+}
+
+void TestPress::folderAtTarget_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("writable folder") << 0755;
+    QTest::newRow("read-only folder") << 0555;
+}
+
+void TestPress::folderAtTarget()
+{
+    QFETCH(int, mode);
+    const QString target = installed(kFirstModel);
+    const QString inside = target + QStringLiteral("/keep");
+    QVERIFY(QDir().mkpath(target));
+    QVERIFY(writeFile(inside, "kept"));
+    QVERIFY(setMode(target, mode));
+
+    press(kFirstModel);
+    QVERIFY(settle(1));
+
+    QVERIFY(QFileInfo(target).isDir());
+    QCOMPARE(fileMode(target), mode);
+    QCOMPARE(readWhole(inside), QByteArray("kept"));
+    QVERIFY(startedAs(target).isEmpty());
+    verifyOneBox(QStringLiteral("错误"), kFirstModel + QStringLiteral(" 运行失败"));
+}
+
+void TestPress::runningPrograms_data()
+{
+    QTest::addColumn<QByteArray>("listing");
+    QTest::addColumn<QString>("running");
+
+    QTest::newRow("fourth and second listed: the second is named")
+        << QByteArray("Image Name   PID\nTarvo-Q0575C.exe   4321\nTarvo-K330R.exe   1234\n")
+        << QStringLiteral("Tarvo-K330R");
+    QTest::newRow("lower case name") << QByteArray("tarvo-m210.exe  12\n") << QString();
+    QTest::newRow("upper case suffix") << QByteArray("Tarvo-M210.EXE  12\n") << QString();
+    QTest::newRow("longer name ending in the file name") << QByteArray("XTarvo-M210.exe  12\n")
+                                                         << QStringLiteral("Tarvo-M210");
+    QTest::newRow("name with a blank") << QByteArray("Brelm VX-Q1390C.exe  12\n")
+                                       << QStringLiteral("Brelm VX-Q1390C");
+    QTest::newRow("name after a NUL") << QByteArray("a\0Tarvo-M210.exe", 16) << QString();
+}
+
+void TestPress::runningPrograms()
+{
+    QFETCH(QByteArray, listing);
+    QFETCH(QString, running);
+    setListing(listing);
+    const QString target = installed(kFirstModel);
+
+    press(kFirstModel);
+    QVERIFY(settle(1));
+
+    QCOMPARE(digest(readWhole(target)), digest(bundleBytes(kFirstModel)));
+    if (running.isEmpty()) {
+        QCOMPARE(startedAs(target).size(), 1);
+        QVERIFY(m_boxes.isEmpty());
+    } else {
+        QVERIFY(startedAs(target).isEmpty());
+        verifyOneBox(QStringLiteral("提示"), running + kNoticeTail);
+    }
+}
+
+void TestPress::noLister()
+{
+    const QString emptyDir = m_root->filePath(QStringLiteral("empty"));
+    QVERIFY(QDir().mkpath(emptyDir));
+    overrideEnv("PATH", QFile::encodeName(emptyDir) + ":/bin:/usr/bin");
+    if (!QStandardPaths::findExecutable(QStringLiteral("tasklist")).isEmpty())
+        QSKIP("a tasklist program lives in /bin or /usr/bin");
+    const QString target = installed(kFirstModel);
+
+    press(kFirstModel);
+    QVERIFY(QTest::qWaitFor([&] { return !label()->isVisible(); }, 3000));
+
+    QCOMPARE(listerRuns(), 0);
+    QCOMPARE(startedAs(target).size(), 1);
+    QVERIFY(m_boxes.isEmpty());
+}
+
+void TestPress::hangingLister()
+{
+    setListing("Image Name   PID\nBrelm-M440.exe   77\n", "exec sleep 30");
+    const QString target = installed(kFirstModel);
+
+    press(kFirstModel);
+    QVERIFY(settle(1, 10000));
+
+    verifyOneBox(QStringLiteral("提示"), QStringLiteral("Brelm-M440") + kNoticeTail);
+    QVERIFY2(m_boxes.first().openedAt >= 5300,
+             qPrintable(QStringLiteral("notice after %1 ms").arg(m_boxes.first().openedAt)));
+    QVERIFY(startedAs(target).isEmpty());
+    QCOMPARE(processesWithHome(m_home), QList<pid_t>());
+}
+
+void TestPress::texts_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<bool>("fails");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+
+    const QString notice = QStringLiteral("Tarvo-K330R") + kNoticeTail;
+    QTest::newRow("Chinese failure") << 0 << true << QStringLiteral("错误") << kFirstModel + QStringLiteral(" 运行失败");
+    QTest::newRow("English failure") << 1 << true << QStringLiteral("Error") << kFirstModel + QStringLiteral(" Run failed");
+    QTest::newRow("Chinese notice") << 0 << false << QStringLiteral("提示") << notice;
+    QTest::newRow("English notice") << 1 << false << QStringLiteral("提示") << notice;
+}
+
+void TestPress::texts()
+{
+    QFETCH(int, language);
+    QFETCH(bool, fails);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    SetLanguage::GetInstance()->ChangeLanguage(language);
+    if (fails)
+        QVERIFY(QDir().mkpath(installed(kFirstModel)));
+    else
+        setListing("Tarvo-K330R.exe  5\n");
+
+    press(kFirstModel);
+    QVERIFY(settle(1));
+
+    verifyOneBox(title, text);
+}
+
+void TestPress::lastPressWins()
+{
+    const QByteArray home = QFile::encodeName(m_home);
+    // Lists the command lines of the programs started under this HOME.
+    setLister("cat /proc/[0-9]*/cmdline 2>/dev/null | tr '\\0' '\\n' | grep -F '" + home + "/'");
+    const QString second = g_modelList.at(1);
+
+    press(kFirstModel);
+    press(second);
+    QVERIFY2(m_clock.elapsed() < 300, "the presses took too long to test this");
+    QVERIFY(settle(2));
+
+    QCOMPARE(digest(readWhole(installed(kFirstModel))), digest(bundleBytes(kFirstModel)));
+    QVERIFY(startedAs(installed(kFirstModel)).isEmpty());
+    QCOMPARE(startedAs(installed(second)).size(), 1);
+    verifyOneBox(QStringLiteral("提示"), second + kNoticeTail);
+    QVERIFY(!label()->isVisible());
+}
+
+void TestPress::boxOutlivesWaitTimer()
+{
+    setListing("Tarvo-K330R.exe  5\n");
+    m_holdBoxes = true;
+
+    press(kFirstModel);
+    QVERIFY(settle(1, 10000));
+
+    QCOMPARE(m_boxes.size(), 1);
+    const SeenBox &box = m_boxes.first();
+    QVERIFY(box.labelShownAtOpen);
+    QVERIFY(!box.labelShownAtClose);
+    // The wait timer is coarse and may fire 5 per cent early.
+    QVERIFY2(box.closedAt >= 3000, qPrintable(QStringLiteral("label hidden after %1 ms").arg(box.closedAt)));
+}
+
+void TestPress::noPushButtonSender_data()
+{
+    QTest::addColumn<bool>("toolButton");
+    QTest::newRow("no sender") << false;
+    QTest::newRow("tool button sender") << true;
+}
+
+void TestPress::noPushButtonSender()
+{
+    QFETCH(bool, toolButton);
+    QToolButton tool(m_window.get());
+    tool.setText(kFirstModel);
+    connect(&tool, SIGNAL(clicked()), m_window.get(), SLOT(Slot_APP_Btn_Clicked()));
+
+    if (toolButton)
+        tool.click();
+    else
+        QVERIFY(QMetaObject::invokeMethod(m_window.get(), "Slot_APP_Btn_Clicked"));
+    QVERIFY(!label()->isVisible());
+    QTest::qWait(400);
+
+    QVERIFY(!QFileInfo::exists(documents()));
+    QCOMPARE(listerRuns(), 0);
+    QVERIFY(g_debugLines.isEmpty());
+    QVERIFY(m_boxes.isEmpty());
+}
+
+void TestPress::removalFails()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root to make the folder immutable");
+    const QString target = installed(kFirstModel);
+    press(kFirstModel);
+    QVERIFY(settle(1));
+    QVERIFY(endStartedPrograms());
+    // The last byte is padding: the outdated copy still runs, so only the
+    // launcher's own check keeps it from being started.
+    QByteArray outdated = bundleBytes(kFirstModel);
+    outdated[outdated.size() - 1] = char(~outdated.at(outdated.size() - 1));
+    QVERIFY(overwriteInstalled(target, outdated));
+
+    // Root ignores permission bits, but not the immutable attribute.
+    const QString folderPath = folder();
+    const QString failure = runTool(QStringLiteral("chattr"), {QStringLiteral("+i"), folderPath});
+    if (!failure.isEmpty())
+        QSKIP(qPrintable(failure));
+    m_undo.push_back([folderPath] { runTool(QStringLiteral("chattr"), {QStringLiteral("-i"), folderPath}); });
+
+    press(kFirstModel);
+    QVERIFY(settle(2));
+
+    QCOMPARE(digest(readWhole(target)), digest(outdated));
+    QVERIFY(startedAs(target).isEmpty());
+    verifyOneBox(QStringLiteral("错误"), kFirstModel + QStringLiteral(" 运行失败"));
+}
+
+void TestPress::diskFull()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root to mount a small file system");
+    const int entrySize = bundleBytes(kFirstModel).size();
+    const int fsSize = qMax(4096, entrySize / 2 / 4096 * 4096);
+    QVERIFY2(entrySize > fsSize, "the bundle entry fits a single page");
+    QVERIFY(QDir().mkpath(documents()));
+    const QString mountPoint = documents();
+    const QString failure =
+        runTool(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                          QStringLiteral("size=%1").arg(fsSize), QStringLiteral("tmpfs"), mountPoint});
+    if (!failure.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("mount not permitted: ") + failure));
+    m_undo.push_back([mountPoint] { runTool(QStringLiteral("umount"), {mountPoint}); });
+    const QString target = installed(kFirstModel);
+
+    press(kFirstModel);
+    QVERIFY(settle(1));
+
+    QCOMPARE(g_debugLines, QStringList{QStringLiteral("新建目录是否成功 true")});
+    QVERIFY(!QFileInfo::exists(target));
+    const QDir::Filters everything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    QCOMPARE(QDir(folder()).entryList(everything), QStringList());
+    QCOMPARE(QDir(m_tmpDir).entryList(everything), QStringList());
+    QVERIFY(startedAs(target).isEmpty());
+    verifyOneBox(QStringLiteral("错误"), kFirstModel + QStringLiteral(" 运行失败"));
+}
+
+QTEST_MAIN(TestPress)
+#include "tst_press.moc"
