@@ -11,6 +11,8 @@ packages=(
     # tests: resource script compiler, real display, input, locales, chattr
     binutils-mingw-w64-i686 mingw-w64-i686-dev cpp
     xvfb xdotool x11-utils locales e2fsprogs procps
+    # benchmarks: GNU time for build time and peak memory
+    time
 )
 
 sudo=""

@@ -168,10 +168,12 @@ private slots:
     void failedStart();
 
 private:
+    QString startXvfb(int display);
     QProcessEnvironment environment() const;
     QByteArray run(const QString &program, const QStringList &arguments) const;
     bool startLauncher(const QString &locale = QStringLiteral("zh_CN.UTF-8"));
     QStringList windows(const QString &title) const;
+    QStringList visibleWindowNames() const;
     QString waitForWindow(const QString &title) const;
     QRect geometry(const QString &window) const;
     void xdotool(const QStringList &commands) const;
@@ -205,18 +207,36 @@ void TestEndToEnd::initTestCase()
     // reap them: a zombie's name still shows in tasklist and reads as running.
     QCOMPARE(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
 
-    // -displayfd picks a free display and reports it once it takes clients.
+    // Clear of the low numbers that other tools take for granted.
+    const int first = 100 + int(QCoreApplication::applicationPid() % 400);
+    for (int display = first; display < first + 20 && m_display.isEmpty(); ++display)
+        m_display = startXvfb(display);
+    QVERIFY2(!m_display.isEmpty(), "no Xvfb would start; see artifacts/xvfb.log");
+}
+
+// Returns the display once the server takes clients, or nothing when the
+// number is taken. With -noreset the server never resets between cases,
+// which would race with the next launcher's connection.
+QString TestEndToEnd::startXvfb(int display)
+{
+    if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(display)))
+        return QString();
     m_xvfb = std::make_unique<QProcess>();
     m_xvfb->setStandardErrorFile(artifactsDir() + QStringLiteral("/xvfb.log"));
     m_xvfb->start(QStringLiteral("Xvfb"),
-                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                  {QStringLiteral(":%1").arg(display), QStringLiteral("-displayfd"), QStringLiteral("1"),
+                   QStringLiteral("-noreset"), QStringLiteral("-screen"), QStringLiteral("0"),
                    QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
                    QStringLiteral("-fbdir"), m_screenDir.path()});
     while (!m_xvfb->canReadLine() && m_xvfb->waitForReadyRead(10000)) {
     }
-    const QByteArray number = m_xvfb->readLine().trimmed();
-    QVERIFY2(!number.isEmpty(), "Xvfb reported no display; see artifacts/xvfb.log");
-    m_display = QStringLiteral(":") + QString::fromLatin1(number);
+    const QByteArray reported = m_xvfb->readLine().trimmed();
+    if (reported.isEmpty()) {
+        m_xvfb->waitForFinished(5000);
+        m_xvfb.reset();
+        return QString();
+    }
+    return QStringLiteral(":") + QString::fromLatin1(reported);
 }
 
 void TestEndToEnd::cleanupTestCase()
@@ -246,6 +266,9 @@ void TestEndToEnd::init()
 
 void TestEndToEnd::cleanup()
 {
+    if (QTest::currentTestFailed())
+        qWarning().noquote() << "Xvfb" << (m_xvfb->state() == QProcess::Running ? "runs" : "has ended")
+                             << "; windows shown:" << visibleWindowNames().join(QStringLiteral(", "));
     for (const Process &process : standIns()) {
         ::kill(pid_t(process.pid), SIGKILL);
         ::waitpid(pid_t(process.pid), nullptr, 0);
@@ -311,6 +334,20 @@ QStringList TestEndToEnd::windows(const QString &title) const
                                  {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                   QStringLiteral("--name"), exactNamePattern(title)});
     return QString::fromLatin1(found).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QStringList TestEndToEnd::visibleWindowNames() const
+{
+    QStringList names;
+    const QByteArray all = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                           QStringLiteral("--name"), QStringLiteral(".*")});
+    for (const QByteArray &window : all.split('\n')) {
+        if (!window.isEmpty())
+            names << QString::fromUtf8(run(QStringLiteral("xdotool"),
+                                           {QStringLiteral("getwindowname"), QString::fromLatin1(window)}))
+                         .trimmed();
+    }
+    return names;
 }
 
 QString TestEndToEnd::waitForWindow(const QString &title) const
