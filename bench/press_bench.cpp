@@ -33,7 +33,8 @@ void runTool(const QString &program, const QStringList &arguments)
     QProcess process;
     process.setStandardOutputFile(QProcess::nullDevice());
     process.start(program, arguments);
-    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0)
         qFatal("%s failed", qPrintable(program));
 }
 
@@ -106,12 +107,16 @@ int main(int argc, char *argv[])
             if (fileMd5(entry) != fileMd5(installed))
                 qFatal("the installed copy differs from %s", qPrintable(entry));
         },
-        [&] { runTool(QStringLiteral("md5sum"), {extracted, installed}); });
+        [&] {
+            runTool(QStringLiteral("md5sum"), {extracted, installed});
+        });
     report("press digests", "md5sum", digests, "goal <= 1.15");
 
     const Medians copies = compare(
         runs, [&] { QFile::remove(target); }, [&] { QFile::copy(entry, target); },
-        [&] { runTool(QStringLiteral("cp"), {extracted, target}); });
+        [&] {
+            runTool(QStringLiteral("cp"), {extracted, target});
+        });
     report("missing copy", "cp", copies, "goal: none given");
     return 0;
 }

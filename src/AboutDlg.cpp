@@ -12,8 +12,8 @@ AboutDlg::AboutDlg(QWidget *parent)
     m_ui->setupUi(this);
     m_dragging = false;
     // No window type: without a parent this makes a plain frameless window.
-    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowMaximizeButtonHint);
     InitStyle();
 }
 

@@ -32,7 +32,7 @@ QString TasklistProgram()
     if (length == 0 || length >= MAX_PATH)
         return QStringLiteral("tasklist");
     return QDir::fromNativeSeparators(QString::fromWCharArray(systemDir, int(length)))
-        + QStringLiteral("/tasklist.exe");
+           + QStringLiteral("/tasklist.exe");
 }
 
 void MakeRemovable(const QString &path)
@@ -63,9 +63,8 @@ void MakeStartable(const QString &path)
 {
     // The bundle's read-only mode cannot be executed here: readable and
     // runnable by all, writable by none.
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner
-                                    | QFileDevice::ReadGroup | QFileDevice::ExeGroup
-                                    | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                                    | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
 }
 
 #endif

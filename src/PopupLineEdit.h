@@ -14,7 +14,9 @@ class PopupLineEdit : public QLineEdit
 public:
     // Picks the constructor that keeps the line edit's own cursor; its value
     // is unused.
-    struct KeepCursor {};
+    struct KeepCursor
+    {
+    };
 
     explicit PopupLineEdit(QWidget *parent = nullptr);
     PopupLineEdit(KeepCursor, QWidget *parent = nullptr);

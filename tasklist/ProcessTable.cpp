@@ -20,7 +20,8 @@ using Buffer = char[PATH_MAX];
 
 // Builds "<root>/<pid>/<leaf>" in place, so that reading a few hundred
 // processes allocates nothing per file.
-class ProcPath {
+class ProcPath
+{
 public:
     bool reset(const char *root, const char *pid)
     {
@@ -139,7 +140,8 @@ std::optional<Process> readProcess(ProcPath &path, long pid)
     return process;
 }
 
-struct Column {
+struct Column
+{
     size_t width;
     bool rightAligned;
 };

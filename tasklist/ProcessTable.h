@@ -8,7 +8,8 @@
 
 namespace tasklist {
 
-struct Process {
+struct Process
+{
     long pid = 0;
     std::string imageName;
     unsigned long long memoryKiB = 0;

@@ -11,17 +11,9 @@ struct BundleImage
 };
 
 inline constexpr BundleImage kBundleImages[] = {
-    {"Corvi_Main", 1000, 600},
-    {"Btn_Normal", 174, 56},
-    {"Btn_Focus", 174, 56},
-    {"Close_Normal", 28, 28},
-    {"Close_Focus", 28, 28},
-    {"Min_Normal", 28, 28},
-    {"Min_Focus", 28, 28},
-    {"OptionMenu_Normal", 25, 17},
-    {"About_BG", 340, 220},
-    {"MsgCLose", 16, 16},
-    {"MsgCLose_H", 16, 16},
+    {"Corvi_Main", 1000, 600}, {"Btn_Normal", 174, 56}, {"Btn_Focus", 174, 56}, {"Close_Normal", 28, 28},
+    {"Close_Focus", 28, 28},   {"Min_Normal", 28, 28},  {"Min_Focus", 28, 28},  {"OptionMenu_Normal", 25, 17},
+    {"About_BG", 340, 220},    {"MsgCLose", 16, 16},    {"MsgCLose_H", 16, 16},
 };
 
 #endif // BUNDLEIMAGES_H

@@ -76,8 +76,9 @@ void TestAboutDlg::opensModalFromTheMainWindow()
         QVERIFY(!dialog->parent());
         QCOMPARE(dialog->size(), QSize(340, 220));
         QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
-        QCOMPARE(int(dialog->windowFlags()), int(Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint
-                                                 | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+        QCOMPARE(int(dialog->windowFlags()),
+                 int(Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint
+                     | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     });
 }
 
@@ -109,8 +110,10 @@ void TestAboutDlg::texts_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("versionTitle");
 
-    QTest::newRow("Chinese") << 2 << "关于" << "软件版本：";
-    QTest::newRow("English") << 1 << "About" << "SoftWare Version:";
+    QTest::newRow("Chinese") << 2 << "关于"
+                             << "软件版本：";
+    QTest::newRow("English") << 1 << "About"
+                             << "SoftWare Version:";
 }
 
 void TestAboutDlg::texts()
@@ -121,7 +124,9 @@ void TestAboutDlg::texts()
 
     SetLanguage::GetInstance()->ChangeLanguage(language);
     AboutDlg dialog(nullptr);
-    auto text = [&](const char *name) { return dialog.findChild<QLabel *>(QLatin1String(name))->text(); };
+    auto text = [&](const char *name) {
+        return dialog.findChild<QLabel *>(QLatin1String(name))->text();
+    };
     QCOMPARE(dialog.windowTitle(), title);
     QCOMPARE(text("QWidget_Title_Label"), title);
     QCOMPARE(text("QLabel_About_softwareTitle"), versionTitle);
@@ -145,7 +150,8 @@ void TestAboutDlg::look()
                  + QStringLiteral("#QB_CloseDlg:hover{background:url(:/Images/MsgCLose_H) no-repeat;}"));
     for (QWidget *child : dialog.findChildren<QWidget *>())
         QCOMPARE(child->cursor().shape(), child == close ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("QLabel_About_copyright"))->alignment(), Qt::AlignCenter);
+    QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("QLabel_About_copyright"))->alignment(),
+             Qt::AlignCenter);
 
     // The background image fills the dialog from its top-left corner.
     dialog.show();

@@ -14,7 +14,10 @@ Q_DECLARE_METATYPE(Qt::MouseButton)
 class CountingComBoxBtn : public ComBoxBtn
 {
 public:
-    void showPopup() override { ++popups; }
+    void showPopup() override
+    {
+        ++popups;
+    }
 
     int popups = 0;
 };
@@ -42,10 +45,21 @@ private slots:
     void cursorShapes();
 
 private:
-    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QString path(const QString &name) const
+    {
+        return m_dir.filePath(name);
+    }
     QColor colourAt(const QPoint &point) const;
-    void enter() { QEvent event(QEvent::Enter); QCoreApplication::sendEvent(m_combo, &event); }
-    void leave() { QEvent event(QEvent::Leave); QCoreApplication::sendEvent(m_combo, &event); }
+    void enter()
+    {
+        QEvent event(QEvent::Enter);
+        QCoreApplication::sendEvent(m_combo, &event);
+    }
+    void leave()
+    {
+        QEvent event(QEvent::Leave);
+        QCoreApplication::sendEvent(m_combo, &event);
+    }
 
     QTemporaryDir m_dir;
     ComBoxBtn *m_combo = nullptr;

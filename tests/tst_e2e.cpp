@@ -26,8 +26,8 @@ constexpr int windowTimeoutMs = 20000;
 
 const QString productTitle = QStringLiteral("OrvaneDSP系统");
 const QStringList models = {
-    QStringLiteral("Tarvo-M210"),   QStringLiteral("Tarvo-K330R"),  QStringLiteral("Brelm-M440"),
-    QStringLiteral("Tarvo-Q0575C"), QStringLiteral("Brelm-Q0975C"), QStringLiteral("Zarn-K1380LT"),
+    QStringLiteral("Tarvo-M210"),      QStringLiteral("Tarvo-K330R"),  QStringLiteral("Brelm-M440"),
+    QStringLiteral("Tarvo-Q0575C"),    QStringLiteral("Brelm-Q0975C"), QStringLiteral("Zarn-K1380LT"),
     QStringLiteral("Brelm VX-Q1390C"),
 };
 
@@ -77,9 +77,27 @@ int channel(quint32 pixel, quint32 mask)
 QImage readXwd(const QString &path)
 {
     enum Field {
-        HeaderSize, Version, Format, Depth, Width, Height, XOffset, ByteOrder, BitmapUnit, BitOrder,
-        BitmapPad, BitsPerPixel, BytesPerLine, VisualClass, RedMask, GreenMask, BlueMask, BitsPerRgb,
-        ColormapEntries, ColourCount, FieldCount = 25
+        HeaderSize,
+        Version,
+        Format,
+        Depth,
+        Width,
+        Height,
+        XOffset,
+        ByteOrder,
+        BitmapUnit,
+        BitOrder,
+        BitmapPad,
+        BitsPerPixel,
+        BytesPerLine,
+        VisualClass,
+        RedMask,
+        GreenMask,
+        BlueMask,
+        BitsPerRgb,
+        ColormapEntries,
+        ColourCount,
+        FieldCount = 25
     };
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -126,7 +144,8 @@ QStringList mismatches(const QImage &shot, QPoint shotOrigin, const QImage &refe
         const QRgb want = reference.pixel(point);
         const QRgb got = shot.pixel(shotOrigin + point);
         const bool near = qAbs(qRed(want) - qRed(got)) <= tolerance
-            && qAbs(qGreen(want) - qGreen(got)) <= tolerance && qAbs(qBlue(want) - qBlue(got)) <= tolerance;
+                          && qAbs(qGreen(want) - qGreen(got)) <= tolerance
+                          && qAbs(qBlue(want) - qBlue(got)) <= tolerance;
         if (qAlpha(want) != 255 || !near)
             found << QStringLiteral("(%1,%2): want %3 got %4")
                          .arg(point.x())
@@ -228,8 +247,7 @@ QString TestEndToEnd::startXvfb(int display)
                    QStringLiteral("-noreset"), QStringLiteral("-screen"), QStringLiteral("0"),
                    QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
                    QStringLiteral("-fbdir"), m_screenDir.path()});
-    while (!m_xvfb->canReadLine() && m_xvfb->waitForReadyRead(10000)) {
-    }
+    while (!m_xvfb->canReadLine() && m_xvfb->waitForReadyRead(10000)) { }
     const QByteArray reported = m_xvfb->readLine().trimmed();
     if (reported.isEmpty()) {
         m_xvfb->waitForFinished(5000);
@@ -258,10 +276,10 @@ void TestEndToEnd::init()
     m_locale = QStringLiteral("zh_CN.UTF-8");
     // The launcher takes any process of a model's name for a running model,
     // other tests' zombies included; those go once their parent reaps them.
-    QTRY_VERIFY2_WITH_TIMEOUT(modelsListed().isEmpty(),
-                              qPrintable(QStringLiteral("still running elsewhere: ")
-                                         + modelsListed().join(QStringLiteral(", "))),
-                              30000);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        modelsListed().isEmpty(),
+        qPrintable(QStringLiteral("still running elsewhere: ") + modelsListed().join(QStringLiteral(", "))),
+        30000);
 }
 
 void TestEndToEnd::cleanup()
@@ -330,17 +348,18 @@ bool TestEndToEnd::startLauncher(const QString &locale)
 
 QStringList TestEndToEnd::windows(const QString &title) const
 {
-    const QByteArray found = run(QStringLiteral("xdotool"),
-                                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                  QStringLiteral("--name"), exactNamePattern(title)});
+    const QByteArray found =
+        run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                        QStringLiteral("--name"), exactNamePattern(title)});
     return QString::fromLatin1(found).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 QStringList TestEndToEnd::visibleWindowNames() const
 {
     QStringList names;
-    const QByteArray all = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                           QStringLiteral("--name"), QStringLiteral(".*")});
+    const QByteArray all =
+        run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                        QStringLiteral("--name"), QStringLiteral(".*")});
     for (const QByteArray &window : all.split('\n')) {
         if (!window.isEmpty())
             names << QString::fromUtf8(run(QStringLiteral("xdotool"),
@@ -480,7 +499,7 @@ void TestEndToEnd::look()
             shot = readXwd(m_screenDir.filePath(QStringLiteral("Xvfb_screen0")))
                        .copy(QRect(m_origin, QSize(1000, 600)));
             wrong = mismatches(shot, QPoint(), background, backgroundPoints)
-                + mismatches(shot, modelButton(0).topLeft(), button, buttonPoints);
+                    + mismatches(shot, modelButton(0).topLeft(), button, buttonPoints);
             return !shot.isNull() && wrong.isEmpty();
         },
         5000);
@@ -508,12 +527,14 @@ void TestEndToEnd::pressInstallsAndStarts()
     const QString path = installedPath(model);
     QCOMPARE(started.first().arguments, QStringList({path, path}));
 
-    QCOMPARE(md5Of(path), md5Of(QStringLiteral(LAUNCHER_PAYLOAD_DIR "/") + models.at(model) + QStringLiteral(".exe")));
+    QCOMPARE(md5Of(path),
+             md5Of(QStringLiteral(LAUNCHER_PAYLOAD_DIR "/") + models.at(model) + QStringLiteral(".exe")));
     // The mode bits alone: to root every file counts as writable.
     const QFileDevice::Permissions readAndRun = QFileDevice::ReadOwner | QFileDevice::ExeOwner
-        | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
-    const QFileDevice::Permissions modeBits = readAndRun | QFileDevice::WriteOwner | QFileDevice::WriteGroup
-        | QFileDevice::WriteOther;
+                                                | QFileDevice::ReadGroup | QFileDevice::ExeGroup
+                                                | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    const QFileDevice::Permissions modeBits =
+        readAndRun | QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     QCOMPARE(QFileInfo(path).permissions() & modeBits, readAndRun);
 }
 
@@ -595,8 +616,8 @@ void TestEndToEnd::failedStart_data()
     QTest::addColumn<QString>("title");
     QTest::newRow("Chinese") << QStringLiteral("zh_CN.UTF-8") << 0 << QStringLiteral("错误");
     QTest::newRow("English stored") << QStringLiteral("en_US.UTF-8") << 1 << QStringLiteral("Error");
-    QTest::newRow("English stored, Chinese locale") << QStringLiteral("zh_CN.UTF-8") << 1
-                                                    << QStringLiteral("Error");
+    QTest::newRow("English stored, Chinese locale")
+        << QStringLiteral("zh_CN.UTF-8") << 1 << QStringLiteral("Error");
 }
 
 void TestEndToEnd::failedStart()

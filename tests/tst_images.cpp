@@ -24,8 +24,7 @@ quint32 bigEndian32(const QByteArray &bytes, int offset)
     return qFromBigEndian<quint32>(bytes.constData() + offset);
 }
 
-template <typename T>
-T littleEndian(const QByteArray &bytes, int offset)
+template <typename T> T littleEndian(const QByteArray &bytes, int offset)
 {
     return qFromLittleEndian<T>(bytes.constData() + offset);
 }
@@ -69,9 +68,9 @@ void TestImages::pngHeader()
     QCOMPARE(png.mid(12, 4), QByteArray("IHDR"));
     QCOMPARE(bigEndian32(png, 16), quint32(width));
     QCOMPARE(bigEndian32(png, 20), quint32(height));
-    QCOMPARE(byteAt(png, 24), quint8(8));  // bit depth
-    QCOMPARE(byteAt(png, 25), quint8(6));  // colour type: RGBA
-    QCOMPARE(byteAt(png, 28), quint8(0));  // no interlace
+    QCOMPARE(byteAt(png, 24), quint8(8)); // bit depth
+    QCOMPARE(byteAt(png, 25), quint8(6)); // colour type: RGBA
+    QCOMPARE(byteAt(png, 28), quint8(0)); // no interlace
 }
 
 void TestImages::noOtherPngs()
@@ -81,8 +80,7 @@ void TestImages::noOtherPngs()
     for (const BundleImage &image : kBundleImages)
         expected << QString::fromLatin1(image.name) + QStringLiteral(".png");
     expected.sort();
-    QCOMPARE(QDir(kImagesDir).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name),
-             expected);
+    QCOMPARE(QDir(kImagesDir).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name), expected);
 }
 
 void TestImages::icon()
@@ -110,7 +108,7 @@ void TestImages::icon()
     QCOMPARE(littleEndian<qint32>(ico, 30), qint32(256));
     QCOMPARE(littleEndian<quint16>(ico, 34), quint16(1));
     QCOMPARE(littleEndian<quint16>(ico, 36), quint16(32));
-    QCOMPARE(littleEndian<quint32>(ico, 38), quint32(0));  // BI_RGB
+    QCOMPARE(littleEndian<quint32>(ico, 38), quint32(0)); // BI_RGB
 }
 
 QTEST_GUILESS_MAIN(TestImages)

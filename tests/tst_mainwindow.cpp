@@ -41,8 +41,7 @@ private slots:
     void waitTimerHidesLabel();
 
 private:
-    template<typename T>
-    T *child(const char *name) const
+    template <typename T> T *child(const char *name) const
     {
         T *widget = m_window->findChild<T *>(QLatin1String(name));
         if (!widget)
@@ -88,8 +87,9 @@ QAction *TestMainWindow::action(int index) const
 
 void TestMainWindow::window()
 {
-    QCOMPARE(int(m_window->windowFlags()), int(Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint
-                                              | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    QCOMPARE(int(m_window->windowFlags()),
+             int(Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint
+                 | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     QCOMPARE(m_window->windowTitle(), QStringLiteral("OrvaneDSP系统"));
     QCOMPARE(m_window->size(), QSize(1000, 600));
     QCOMPARE(m_window->objectName(), QStringLiteral("MainWindow"));
@@ -181,9 +181,11 @@ void TestMainWindow::texts_data()
     QTest::addColumn<QStringList>("expected");
 
     QTest::newRow("Chinese") << false
-                             << QStringList{"English", "关于", "请稍后...", "请选择机型", "Please select model"};
+                             << QStringList{"English", "关于", "请稍后...", "请选择机型",
+                                            "Please select model"};
     QTest::newRow("English") << true
-                             << QStringList{"中文", "About", "Please wait...", "请选择机型", "Please select model"};
+                             << QStringList{"中文", "About", "Please wait...", "请选择机型",
+                                            "Please select model"};
 }
 
 void TestMainWindow::texts()
@@ -292,7 +294,8 @@ void TestMainWindow::dragNeedsAHeldButton()
 
 void TestMainWindow::closeEndsEventLoopWithZero()
 {
-    QTimer::singleShot(0, this, [this] { QTest::mouseClick(child<QPushButton>("QBtn_Close"), Qt::LeftButton); });
+    QTimer::singleShot(0, this,
+                       [this] { QTest::mouseClick(child<QPushButton>("QBtn_Close"), Qt::LeftButton); });
     QTimer::singleShot(5000, this, [] { QCoreApplication::exit(99); });
     QCOMPARE(QCoreApplication::exec(), 0);
     QVERIFY(m_window->isVisible());

@@ -99,8 +99,7 @@ void TestPopupLineEdit::pressAloneEmitsNothing()
 
 void TestPopupLineEdit::doubleClickSelectsNoWord()
 {
-    const QPoint onFirstWord(m_edit->fontMetrics().horizontalAdvance("tw"),
-                             m_edit->height() / 2);
+    const QPoint onFirstWord(m_edit->fontMetrics().horizontalAdvance("tw"), m_edit->height() / 2);
 
     QTest::mousePress(m_edit, Qt::LeftButton, Qt::KeyboardModifiers(), onFirstWord);
     QTest::mouseRelease(m_edit, Qt::LeftButton, Qt::KeyboardModifiers(), onFirstWord);

@@ -227,8 +227,14 @@ private:
     };
 
     QLabel *label() const;
-    QString folder() const { return m_home + QStringLiteral("/Documents/Brelm_APP/"); }
-    QString installed(const QString &model) const { return folder() + model + QStringLiteral(".exe"); }
+    QString folder() const
+    {
+        return m_home + QStringLiteral("/Documents/Brelm_APP/");
+    }
+    QString installed(const QString &model) const
+    {
+        return folder() + model + QStringLiteral(".exe");
+    }
     void press(const QString &model);
     qint64 pressUntilStarted(const QString &model);
     bool settle(int presses, int timeoutMs = 3000);
@@ -239,7 +245,10 @@ private:
     void overrideEnv(const char *name, const QByteArray &value);
     void pollBoxes();
     void verifyOneBox(const QString &title, const QString &text);
-    QString documents() const { return m_home + QStringLiteral("/Documents"); }
+    QString documents() const
+    {
+        return m_home + QStringLiteral("/Documents");
+    }
 
     QString m_savedCwd;
     std::unique_ptr<QTemporaryDir> m_root;
@@ -354,7 +363,7 @@ qint64 TestPress::pressUntilStarted(const QString &model)
 bool TestPress::settle(int presses, int timeoutMs)
 {
     return QTest::qWaitFor([&] { return listerRuns() >= presses; }, timeoutMs) && listerRuns() == presses
-        && !label()->isVisible();
+           && !label()->isVisible();
 }
 
 int TestPress::listerRuns() const
@@ -413,8 +422,8 @@ void TestPress::pollBoxes()
         return;
     if (box != m_openBox.data()) {
         m_openBox = box;
-        m_boxes.append({box->windowTitle(), box->text(), box->parentWidget() == m_window.get(), m_clock.elapsed(),
-                        -1, label()->isVisible(), false});
+        m_boxes.append({box->windowTitle(), box->text(), box->parentWidget() == m_window.get(),
+                        m_clock.elapsed(), -1, label()->isVisible(), false});
     }
     SeenBox &seen = m_boxes.last();
     if (m_holdBoxes && label()->isVisible() && m_clock.elapsed() - seen.openedAt < 6000)
@@ -553,10 +562,10 @@ void TestPress::runningPrograms_data()
         << QStringLiteral("Tarvo-K330R");
     QTest::newRow("lower case name") << QByteArray("tarvo-m210.exe  12\n") << QString();
     QTest::newRow("upper case suffix") << QByteArray("Tarvo-M210.EXE  12\n") << QString();
-    QTest::newRow("longer name ending in the file name") << QByteArray("XTarvo-M210.exe  12\n")
-                                                         << QStringLiteral("Tarvo-M210");
-    QTest::newRow("name with a blank") << QByteArray("Brelm VX-Q1390C.exe  12\n")
-                                       << QStringLiteral("Brelm VX-Q1390C");
+    QTest::newRow("longer name ending in the file name")
+        << QByteArray("XTarvo-M210.exe  12\n") << QStringLiteral("Tarvo-M210");
+    QTest::newRow("name with a blank")
+        << QByteArray("Brelm VX-Q1390C.exe  12\n") << QStringLiteral("Brelm VX-Q1390C");
     QTest::newRow("name after a NUL") << QByteArray("a\0Tarvo-M210.exe", 16) << QString();
 }
 
@@ -620,8 +629,10 @@ void TestPress::texts_data()
     QTest::addColumn<QString>("text");
 
     const QString notice = QStringLiteral("Tarvo-K330R") + kNoticeTail;
-    QTest::newRow("Chinese failure") << 0 << true << QStringLiteral("错误") << kFirstModel + QStringLiteral(" 运行失败");
-    QTest::newRow("English failure") << 1 << true << QStringLiteral("Error") << kFirstModel + QStringLiteral(" Run failed");
+    QTest::newRow("Chinese failure") << 0 << true << QStringLiteral("错误")
+                                     << kFirstModel + QStringLiteral(" 运行失败");
+    QTest::newRow("English failure") << 1 << true << QStringLiteral("Error")
+                                     << kFirstModel + QStringLiteral(" Run failed");
     QTest::newRow("Chinese notice") << 0 << false << QStringLiteral("提示") << notice;
     QTest::newRow("English notice") << 1 << false << QStringLiteral("提示") << notice;
 }
@@ -745,8 +756,9 @@ void TestPress::diskFull()
     QVERIFY(QDir().mkpath(documents()));
     const QString mountPoint = documents();
     const QString failure =
-        runTool(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                          QStringLiteral("size=%1").arg(fsSize), QStringLiteral("tmpfs"), mountPoint});
+        runTool(QStringLiteral("mount"),
+                {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                 QStringLiteral("size=%1").arg(fsSize), QStringLiteral("tmpfs"), mountPoint});
     if (!failure.isEmpty())
         QSKIP(qPrintable(QStringLiteral("mount not permitted: ") + failure));
     m_undo.push_back([mountPoint] { runTool(QStringLiteral("umount"), {mountPoint}); });

@@ -74,7 +74,8 @@ void TestStartup::languageMatrix_data()
 
     const QLocale chinese(QLocale::Chinese, QLocale::China);
     const QLocale english(QLocale::English, QLocale::UnitedStates);
-    struct Row {
+    struct Row
+    {
         const char *name;
         QVariant stored;
         int chineseCode;

@@ -19,9 +19,13 @@ const QByteArray tableHead = "\n"
 enum class Exe { None, Link, PlainFile };
 
 // A /proc-like folder: each process gets only the files a row asks for.
-class FakeProc {
+class FakeProc
+{
 public:
-    QString root() const { return dir_.path(); }
+    QString root() const
+    {
+        return dir_.path();
+    }
 
     void addProcess(const QString &pid, Exe exe, const QByteArray &exeTarget, const QByteArray &cmdline,
                     const QByteArray &comm, const QByteArray &statm = "900 25 10 1 0 40 0\n")
@@ -59,7 +63,8 @@ std::vector<tasklist::Process> collect(const FakeProc &proc)
 
 Q_DECLARE_METATYPE(Exe)
 
-class TestTasklist : public QObject {
+class TestTasklist : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -84,20 +89,27 @@ void TestTasklist::row_data()
     QTest::addColumn<qulonglong>("memoryKiB");
     QTest::addColumn<QString>("line");
 
-    QTest::newRow("short name") << "Tarvo-M210.exe" << 4242L << 12345ULL
-                                << "Tarvo-M210.exe                4242 Console                    1     12,345 K";
-    QTest::newRow("exactly 25") << "Tarvo-Q0575C-Launcher.exe" << 7L << 8ULL
-                                << "Tarvo-Q0575C-Launcher.exe        7 Console                    1          8 K";
-    QTest::newRow("longer than 25 is cut") << "Zarn-K1380LT-Service-Host.exe" << 31337L << 999ULL
-                                << "Zarn-K1380LT-Service-Host    31337 Console                    1        999 K";
-    QTest::newRow("blank in name, 7-digit pid") << "Brelm VX-Q1390C.exe" << 4194304L << 1000ULL
-                                << "Brelm VX-Q1390C.exe        4194304 Console                    1      1,000 K";
-    QTest::newRow("big memory fills its column") << "Brelm-Q0975C.exe" << 2L << 123456789ULL
-                                << "Brelm-Q0975C.exe                 2 Console                    1 123,456,789 K";
-    QTest::newRow("wider memory is not cut") << "Brelm-Q0975C.exe" << 2L << 1234567890ULL
-                                << "Brelm-Q0975C.exe                 2 Console                    1 1,234,567,890 K";
-    QTest::newRow("non-ASCII cut by characters") << "Überlänge-Brelm-M440-Ärger.exe" << 55L << 0ULL
-                                << "Überlänge-Brelm-M440-Ärge       55 Console                    1          0 K";
+    QTest::newRow("short name")
+        << "Tarvo-M210.exe" << 4242L << 12345ULL
+        << "Tarvo-M210.exe                4242 Console                    1     12,345 K";
+    QTest::newRow("exactly 25")
+        << "Tarvo-Q0575C-Launcher.exe" << 7L << 8ULL
+        << "Tarvo-Q0575C-Launcher.exe        7 Console                    1          8 K";
+    QTest::newRow("longer than 25 is cut")
+        << "Zarn-K1380LT-Service-Host.exe" << 31337L << 999ULL
+        << "Zarn-K1380LT-Service-Host    31337 Console                    1        999 K";
+    QTest::newRow("blank in name, 7-digit pid")
+        << "Brelm VX-Q1390C.exe" << 4194304L << 1000ULL
+        << "Brelm VX-Q1390C.exe        4194304 Console                    1      1,000 K";
+    QTest::newRow("big memory fills its column")
+        << "Brelm-Q0975C.exe" << 2L << 123456789ULL
+        << "Brelm-Q0975C.exe                 2 Console                    1 123,456,789 K";
+    QTest::newRow("wider memory is not cut")
+        << "Brelm-Q0975C.exe" << 2L << 1234567890ULL
+        << "Brelm-Q0975C.exe                 2 Console                    1 1,234,567,890 K";
+    QTest::newRow("non-ASCII cut by characters")
+        << "Überlänge-Brelm-M440-Ärger.exe" << 55L << 0ULL
+        << "Überlänge-Brelm-M440-Ärge       55 Console                    1          0 K";
 }
 
 void TestTasklist::row()
@@ -124,8 +136,8 @@ void TestTasklist::imageName_data()
     const QByteArray modelComm = "Brelm VX-Q1390C\n";
 
     QTest::newRow("exe link first, even dangling")
-        << Exe::Link << QByteArray("/opt/models/Tarvo-M210.exe") << QByteArray("wine\0", 5) << QByteArray("wine\n")
-        << "Tarvo-M210.exe";
+        << Exe::Link << QByteArray("/opt/models/Tarvo-M210.exe") << QByteArray("wine\0", 5)
+        << QByteArray("wine\n") << "Tarvo-M210.exe";
     QTest::newRow("deleted exe loses the suffix")
         << Exe::Link << QByteArray("/opt/models/Brelm VX-Q1390C.exe (deleted)") << modelArgs << modelComm
         << "Brelm VX-Q1390C.exe";
@@ -172,7 +184,10 @@ void TestTasklist::collectSkipsVanishedAndSortsByPid()
     const std::vector<tasklist::Process> processes = collect(proc);
     QStringList rows;
     for (const tasklist::Process &process : processes)
-        rows << QString("%1 %2 %3").arg(process.pid).arg(QString::fromStdString(process.imageName)).arg(process.memoryKiB);
+        rows << QString("%1 %2 %3")
+                    .arg(process.pid)
+                    .arg(QString::fromStdString(process.imageName))
+                    .arg(process.memoryKiB);
     const qulonglong pageKiB = qulonglong(sysconf(_SC_PAGESIZE)) / 1024;
     QCOMPARE(rows, QStringList({QString("3 c %1").arg(25 * pageKiB), QString("20 b %1").arg(3 * pageKiB),
                                 QString("100 a %1").arg(25 * pageKiB)}));
@@ -201,7 +216,8 @@ void TestTasklist::listsRunningProgramWithFullName()
     QCOMPARE(lister.exitStatus(), QProcess::NormalExit);
     QCOMPARE(lister.exitCode(), 0);
     QVERIFY(output.startsWith(tableHead));
-    const QByteArray row = QString("%1 %2 Console ").arg("Brelm VX-Q1390C.exe", -25).arg(childPid, 8).toUtf8();
+    const QByteArray row =
+        QString("%1 %2 Console ").arg("Brelm VX-Q1390C.exe", -25).arg(childPid, 8).toUtf8();
     QVERIFY2(output.contains('\n' + row), output.constData());
 
     QList<long> pids;

@@ -176,29 +176,27 @@ void TestVersionsRc::initTestCase()
     m_res = readFile(resPath);
 }
 
-bool TestVersionsRc::compile(const QStringList &defines, const QString &resPath,
-                             QString *errors) const
+bool TestVersionsRc::compile(const QStringList &defines, const QString &resPath, QString *errors) const
 {
     // The host preprocessor does not define _WIN32, which the MinGW headers
     // insist on, nor RC_INVOKED, which hides their C declarations.
     QStringList arguments = {QStringLiteral("-c"), QStringLiteral("65001"),
-                             QStringLiteral("--preprocessor=") + m_preprocessor,
-                             QStringLiteral("-D_WIN32"), QStringLiteral("-DRC_INVOKED")};
+                             QStringLiteral("--preprocessor=") + m_preprocessor, QStringLiteral("-D_WIN32"),
+                             QStringLiteral("-DRC_INVOKED")};
     for (const QString &define : defines)
         arguments << QStringLiteral("-D") + define;
     arguments << QStringLiteral("--include-dir=") + kMingwIncludeDir
-              << QStringLiteral("--include-dir=") + kResourcesDir
-              << QStringLiteral("-i") << kResourcesDir + QStringLiteral("/Versions.rc")
-              << QStringLiteral("-O") << QStringLiteral("res")
-              << QStringLiteral("-o") << resPath;
+              << QStringLiteral("--include-dir=") + kResourcesDir << QStringLiteral("-i")
+              << kResourcesDir + QStringLiteral("/Versions.rc") << QStringLiteral("-O")
+              << QStringLiteral("res") << QStringLiteral("-o") << resPath;
 
     QProcess windres;
     // Run elsewhere than the resources folder, so that the icon is found
     // through the include path as a build would find it.
     windres.setWorkingDirectory(m_workDir.path());
     windres.start(m_windres, arguments);
-    const bool ok = windres.waitForFinished() && windres.exitStatus() == QProcess::NormalExit
-                    && windres.exitCode() == 0;
+    const bool ok =
+        windres.waitForFinished() && windres.exitStatus() == QProcess::NormalExit && windres.exitCode() == 0;
     *errors = QString::fromLocal8Bit(windres.readAllStandardError());
     return ok;
 }
@@ -208,8 +206,8 @@ bool TestVersionsRc::decompile(const QString &resPath, QString *text, QString *e
     QProcess windres;
     windres.start(m_windres, {QStringLiteral("-J"), QStringLiteral("res"), QStringLiteral("-O"),
                               QStringLiteral("rc"), QStringLiteral("-i"), resPath});
-    const bool ok = windres.waitForFinished() && windres.exitStatus() == QProcess::NormalExit
-                    && windres.exitCode() == 0;
+    const bool ok =
+        windres.waitForFinished() && windres.exitStatus() == QProcess::NormalExit && windres.exitCode() == 0;
     *text = QString::fromUtf8(windres.readAllStandardOutput());
     *errors = QString::fromLocal8Bit(windres.readAllStandardError());
     return ok;
@@ -234,9 +232,9 @@ QList<ResEntry> TestVersionsRc::entriesOfType(quint16 typeId) const
     return found;
 }
 
-#define REQUIRE_WINDRES()                                                                     \
-    if (m_text.isEmpty())                                                                     \
-    QSKIP("i686-w64-mingw32-windres, cpp or the MinGW winver.h not found; install "           \
+#define REQUIRE_WINDRES()                                                                                    \
+    if (m_text.isEmpty())                                                                                    \
+    QSKIP("i686-w64-mingw32-windres, cpp or the MinGW winver.h not found; install "                          \
           "binutils-mingw-w64-i686, mingw-w64-i686-dev and cpp")
 
 void TestVersionsRc::startsWithByteOrderMark()
@@ -250,8 +248,7 @@ void TestVersionsRc::linesEndWithCrLf()
     const QList<QByteArray> lines = m_script.split('\n');
     for (int i = 0; i + 1 < lines.size(); ++i) {
         QVERIFY2(lines.at(i).endsWith('\r'), qPrintable(QStringLiteral("line %1").arg(i + 1)));
-        QVERIFY2(lines.at(i).count('\r') == 1,
-                 qPrintable(QStringLiteral("stray CR in line %1").arg(i + 1)));
+        QVERIFY2(lines.at(i).count('\r') == 1, qPrintable(QStringLiteral("stray CR in line %1").arg(i + 1)));
     }
 }
 
@@ -263,8 +260,8 @@ void TestVersionsRc::fixedInfo_data()
     QTest::newRow("PRODUCTVERSION") << QStringLiteral("1, 0, 0, 1");
     QTest::newRow("FILEFLAGSMASK") << QStringLiteral("0x3f");
     QTest::newRow("FILEFLAGS") << QStringLiteral("0");
-    QTest::newRow("FILEOS") << QStringLiteral("0x4");  // VOS__WINDOWS32
-    QTest::newRow("FILETYPE") << QStringLiteral("0x2");  // VFT_DLL
+    QTest::newRow("FILEOS") << QStringLiteral("0x4"); // VOS__WINDOWS32
+    QTest::newRow("FILETYPE") << QStringLiteral("0x2"); // VFT_DLL
     QTest::newRow("FILESUBTYPE") << QStringLiteral("0");
 }
 
@@ -283,7 +280,7 @@ void TestVersionsRc::debugBuildSetsDebugFlag()
     QString errors;
     QVERIFY2(compile({QStringLiteral("_DEBUG")}, resPath, &errors), qPrintable(errors));
     QVERIFY2(decompile(resPath, &text, &errors), qPrintable(errors));
-    QVERIFY2(text.contains(QStringLiteral("\n FILEFLAGS 0x1\n")), qPrintable(text));  // VS_FF_DEBUG
+    QVERIFY2(text.contains(QStringLiteral("\n FILEFLAGS 0x1\n")), qPrintable(text)); // VS_FF_DEBUG
 }
 
 void TestVersionsRc::stringValue_data()
@@ -328,8 +325,7 @@ void TestVersionsRc::stringValuesInOrder()
 void TestVersionsRc::translation()
 {
     REQUIRE_WINDRES();
-    QVERIFY2(m_text.contains(QStringLiteral("VALUE \"Translation\", 0x804, 1200\n")),
-             qPrintable(m_text));
+    QVERIFY2(m_text.contains(QStringLiteral("VALUE \"Translation\", 0x804, 1200\n")), qPrintable(m_text));
 }
 
 void TestVersionsRc::iconGroup()
@@ -346,11 +342,11 @@ void TestVersionsRc::iconGroup()
     QCOMPARE(word(dir, 0), quint16(0));
     QCOMPARE(word(dir, 2), quint16(1));
     QCOMPARE(word(dir, 4), quint16(1));
-    QCOMPARE(quint8(dir.at(6)), quint8(128));  // width; only 256 would be 0
+    QCOMPARE(quint8(dir.at(6)), quint8(128)); // width; only 256 would be 0
     QCOMPARE(quint8(dir.at(7)), quint8(128));
-    QCOMPARE(quint8(dir.at(8)), quint8(0));  // no palette
-    QCOMPARE(word(dir, 10), quint16(1));  // planes
-    QCOMPARE(word(dir, 12), quint16(32));  // bits per pixel
+    QCOMPARE(quint8(dir.at(8)), quint8(0)); // no palette
+    QCOMPARE(word(dir, 10), quint16(1)); // planes
+    QCOMPARE(word(dir, 12), quint16(32)); // bits per pixel
     QCOMPARE(dword(dir, 14), quint32(67624));
 
     const quint16 iconId = word(dir, 18);
@@ -364,7 +360,7 @@ void TestVersionsRc::everyResourceIsEnglishUs()
 {
     REQUIRE_WINDRES();
     const QList<ResEntry> entries = parseRes(m_res);
-    QCOMPARE(entries.size(), 3);  // icon, icon group, version
+    QCOMPARE(entries.size(), 3); // icon, icon group, version
     for (const ResEntry &entry : entries)
         QCOMPARE(entry.language, kEnglishUs);
 }

@@ -152,7 +152,9 @@ void drawAbout(QPainter &p)
 
 Painting messageClose(const QColor &color)
 {
-    return [color](QPainter &p) { drawCross(p, color, 1.2, QRectF(4, 4, 8, 8)); };
+    return [color](QPainter &p) {
+        drawCross(p, color, 1.2, QRectF(4, 4, 8, 8));
+    };
 }
 
 void drawIcon(QPainter &p)
@@ -198,11 +200,10 @@ QByteArray iconFile(const QImage &image)
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setByteOrder(QDataStream::LittleEndian);
     out << quint16(0) << quint16(1) << quint16(1);
-    out << quint8(image.width()) << quint8(image.height()) << quint8(0) << quint8(0)
-        << quint16(1) << quint16(32) << bitmapSize << entryOffset;
-    out << headerSize << qint32(image.width()) << qint32(image.height() * 2)
-        << quint16(1) << quint16(32) << quint32(0) << pixelBytes
-        << qint32(0) << qint32(0) << quint32(0) << quint32(0);
+    out << quint8(image.width()) << quint8(image.height()) << quint8(0) << quint8(0) << quint16(1)
+        << quint16(32) << bitmapSize << entryOffset;
+    out << headerSize << qint32(image.width()) << qint32(image.height() * 2) << quint16(1) << quint16(32)
+        << quint32(0) << pixelBytes << qint32(0) << qint32(0) << quint32(0) << quint32(0);
     for (int y = image.height() - 1; y >= 0; --y) {
         for (int x = 0; x < image.width(); ++x) {
             const QRgb pixel = image.pixel(x, y);
@@ -232,8 +233,14 @@ bool writePictures(const QDir &dir)
 {
     const Picture pictures[] = {
         {"Corvi_Main.png", 1000, 600, drawMain},
-        {"Btn_Normal.png", 174, 56, [](QPainter &p) { drawButton(p, QColor(58, 58, 58)); }},
-        {"Btn_Focus.png", 174, 56, [](QPainter &p) { drawButton(p, focusGradient()); }},
+        {"Btn_Normal.png", 174, 56,
+         [](QPainter &p) {
+             drawButton(p, QColor(58, 58, 58));
+         }},
+        {"Btn_Focus.png", 174, 56,
+         [](QPainter &p) {
+             drawButton(p, focusGradient());
+         }},
         {"Close_Normal.png", 28, 28, closeButton(false)},
         {"Close_Focus.png", 28, 28, closeButton(true)},
         {"Min_Normal.png", 28, 28, minimiseButton(false)},
