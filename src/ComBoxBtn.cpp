@@ -29,7 +29,7 @@ void ComBoxBtn::setPixmaps(const QString &normalPath, const QString &hoverPath)
     m_normalPixmap = QPixmap(normalPath);
     m_hoverPixmap = QPixmap(hoverPath);
     setFixedSize(m_normalPixmap.width(), m_normalPixmap.height());
-    setStyleSheet("QComboBox{background:transparent;padding:0px;font-size:22px;color:#fff;}");
+    setStyleSheet(QStringLiteral("QComboBox{background:transparent;padding:0px;font-size:22px;color:#fff;}"));
 }
 
 // A single entry leaves nothing to choose.

@@ -262,7 +262,7 @@ void MainWindow::RunDeferredStart()
     if (running != QString()) {
         QMessageBox::about(this, tr("提示"), running + QLatin1Char(' ') + tr("已经运行！请关闭后再运行"));
     } else if (!m_exeIsCurrent || !QProcess::startDetached(m_exePath, QStringList{m_exePath})) {
-        // An outdated copy that could not be replaced is never started.
+        // Only a copy that matched the bundle or was freshly copied is started.
         QMessageBox::about(this, tr("错误"), m_curModel + QLatin1Char(' ') + tr("运行失败"));
     }
     m_ui->label_waiting->hide();
