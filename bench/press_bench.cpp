@@ -4,8 +4,9 @@
 // cache state; the first round only warms up.
 //
 // Usage: press_bench [RUNS=9] [MODEL=Tarvo-M210]
+#include "MainWindow.h"
+
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -17,16 +18,6 @@
 #include <vector>
 
 namespace {
-
-// The launcher's own way of taking a digest.
-QString fileMd5(const QString &path)
-{
-    QCryptographicHash hash(QCryptographicHash::Md5);
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    hash.addData(&file);
-    return QString::fromLatin1(hash.result().toHex());
-}
 
 void runTool(const QString &program, const QStringList &arguments)
 {
@@ -104,7 +95,7 @@ int main(int argc, char *argv[])
     const Medians digests = compare(
         runs, [] {},
         [&] {
-            if (fileMd5(entry) != fileMd5(installed))
+            if (MainWindow::GetFileMd5(entry) != MainWindow::GetFileMd5(installed))
                 qFatal("the installed copy differs from %s", qPrintable(entry));
         },
         [&] {

@@ -22,6 +22,10 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
+    // The file's MD5 digest in lowercase hex; that of empty input when the
+    // file cannot be read.
+    static QString GetFileMd5(QString path);
+
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -38,7 +42,6 @@ private slots:
 
 private:
     void InitStyle();
-    QString GetFileMd5(QString path);
     QString GetRunningModel();
     bool InstallModelProgram(const QString &resourcePath);
     void RunDeferredStart();

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef PROCESSTABLE_H
+#define PROCESSTABLE_H
 
 // Lists processes the way Windows' `tasklist` prints its default table, so
 // that callers written against that output can search it unchanged.
@@ -23,3 +24,5 @@ std::vector<Process> collectProcesses(const char *procRoot);
 std::string formatTable(const std::vector<Process> &processes);
 
 } // namespace tasklist
+
+#endif // PROCESSTABLE_H

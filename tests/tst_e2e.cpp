@@ -1,6 +1,8 @@
 // The launcher as a person meets it: a real X server of the test's own, a
 // fresh HOME for every case and real input from xdotool. With no window
 // manager every new window sits at 0,0 and carries no frame of the server's.
+#include "RunningProcesses.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -156,12 +158,6 @@ QStringList mismatches(const QImage &shot, QPoint shotOrigin, const QImage &refe
     return found;
 }
 
-struct Process
-{
-    qint64 pid;
-    QStringList arguments;
-};
-
 } // namespace
 
 class TestEndToEnd : public QObject
@@ -197,7 +193,7 @@ private:
     QRect geometry(const QString &window) const;
     void xdotool(const QStringList &commands) const;
     void click(QPoint inWindow) const;
-    QVector<Process> standIns() const;
+    QList<RunningProcess> standIns() const;
     QStringList modelsListed() const;
     QString installedPath(int model) const;
     void blockStart(int model) const;
@@ -287,7 +283,7 @@ void TestEndToEnd::cleanup()
     if (QTest::currentTestFailed())
         qWarning().noquote() << "Xvfb" << (m_xvfb->state() == QProcess::Running ? "runs" : "has ended")
                              << "; windows shown:" << visibleWindowNames().join(QStringLiteral(", "));
-    for (const Process &process : standIns()) {
+    for (const RunningProcess &process : standIns()) {
         ::kill(pid_t(process.pid), SIGKILL);
         ::waitpid(pid_t(process.pid), nullptr, 0);
     }
@@ -408,26 +404,15 @@ void TestEndToEnd::click(QPoint inWindow) const
 }
 
 // The model programs this case's launcher started: they run from its HOME.
-QVector<Process> TestEndToEnd::standIns() const
+QList<RunningProcess> TestEndToEnd::standIns() const
 {
-    QVector<Process> found;
+    QList<RunningProcess> found;
     if (!m_home)
         return found;
     const QString prefix = m_home->path() + QLatin1Char('/');
-    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-    for (const QString &pid : pids) {
-        bool isPid = false;
-        const qint64 number = pid.toLongLong(&isPid);
-        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
-        if (!isPid || !cmdline.open(QIODevice::ReadOnly))
-            continue;
-        QByteArray bytes = cmdline.readAll();
-        bytes.chop(1);
-        QStringList arguments;
-        for (const QByteArray &argument : bytes.split('\0'))
-            arguments << QFile::decodeName(argument);
-        if (arguments.first().startsWith(prefix))
-            found.append({number, arguments});
+    for (const RunningProcess &process : runningProcesses()) {
+        if (process.arguments.first().startsWith(prefix))
+            found.append(process);
     }
     return found;
 }
@@ -522,7 +507,7 @@ void TestEndToEnd::pressInstallsAndStarts()
     click(modelButton(model).center());
 
     QVERIFY(!waitForWindow(models.at(model)).isEmpty());
-    const QVector<Process> started = standIns();
+    const QList<RunningProcess> started = standIns();
     QCOMPARE(started.size(), 1);
     const QString path = installedPath(model);
     QCOMPARE(started.first().arguments, QStringList({path, path}));

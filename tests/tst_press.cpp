@@ -6,6 +6,7 @@
 // through /proc, and a fake `tasklist` script first on PATH.
 #include "Globals.h"
 #include "MainWindow.h"
+#include "RunningProcesses.h"
 #include "SetLanguage.h"
 
 #include <QApplication>
@@ -42,75 +43,23 @@ void recordDebugLine(QtMsgType type, const QMessageLogContext &context, const QS
     g_previousHandler(type, context, message);
 }
 
-struct Process
+QList<RunningProcess> startedAs(const QString &program)
 {
-    pid_t pid;
-    QStringList argv;
-};
-
-QByteArray readWhole(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
-QList<QByteArray> nulSeparated(QByteArray raw)
-{
-    if (raw.endsWith('\0'))
-        raw.chop(1);
-    return raw.isEmpty() ? QList<QByteArray>() : raw.split('\0');
-}
-
-QList<pid_t> allPids()
-{
-    QList<pid_t> pids;
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool ok = false;
-        const int pid = entry.toInt(&ok);
-        if (ok)
-            pids.append(pid_t(pid));
-    }
-    return pids;
-}
-
-QString procFile(pid_t pid, const char *name)
-{
-    return QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(name));
-}
-
-// Zombies have an empty command line, so they count as ended.
-QList<Process> runningProcesses()
-{
-    QList<Process> found;
-    for (pid_t pid : allPids()) {
-        QStringList argv;
-        for (const QByteArray &arg : nulSeparated(readWhole(procFile(pid, "cmdline"))))
-            argv.append(QString::fromLocal8Bit(arg));
-        if (!argv.isEmpty())
-            found.append({pid, argv});
-    }
-    return found;
-}
-
-QList<Process> startedAs(const QString &program)
-{
-    QList<Process> found;
-    for (const Process &process : runningProcesses()) {
-        if (process.argv.first() == program)
+    QList<RunningProcess> found;
+    for (const RunningProcess &process : runningProcesses()) {
+        if (process.arguments.first() == program)
             found.append(process);
     }
     return found;
 }
 
 // Every process descending from this test's children inherits the test HOME.
-QList<pid_t> processesWithHome(const QString &home)
+QList<qint64> processesWithHome(const QString &home)
 {
     const QByteArray entry = "HOME=" + QFile::encodeName(home);
-    QList<pid_t> found;
-    for (pid_t pid : allPids()) {
-        if (nulSeparated(readWhole(procFile(pid, "environ"))).contains(entry))
+    QList<qint64> found;
+    for (qint64 pid : allPids()) {
+        if (nulSeparated(readWholeFile(procFile(pid, "environ"))).contains(entry))
             found.append(pid);
     }
     return found;
@@ -123,7 +72,7 @@ QString digest(const QByteArray &bytes)
 
 QByteArray bundleBytes(const QString &model)
 {
-    return readWhole(QStringLiteral(":/exe/") + model + QStringLiteral(".exe"));
+    return readWholeFile(QStringLiteral(":/exe/") + model + QStringLiteral(".exe"));
 }
 
 int fileMode(const QString &path)
@@ -368,7 +317,7 @@ bool TestPress::settle(int presses, int timeoutMs)
 
 int TestPress::listerRuns() const
 {
-    return readWhole(m_listerLog).count('\n');
+    return readWholeFile(m_listerLog).count('\n');
 }
 
 void TestPress::setLister(const QByteArray &body)
@@ -397,16 +346,16 @@ bool TestPress::endStartedPrograms()
 {
     const QString prefix = m_home + QLatin1Char('/');
     const auto ours = [&] {
-        QList<pid_t> pids;
-        for (const Process &process : runningProcesses()) {
-            if (process.argv.first().startsWith(prefix))
+        QList<qint64> pids;
+        for (const RunningProcess &process : runningProcesses()) {
+            if (process.arguments.first().startsWith(prefix))
                 pids.append(process.pid);
         }
         return pids;
     };
     for (int signal : {SIGTERM, SIGKILL}) {
-        for (pid_t pid : ours())
-            ::kill(pid, signal);
+        for (qint64 pid : ours())
+            ::kill(pid_t(pid), signal);
         if (QTest::qWaitFor([&] { return ours().isEmpty(); }, 2000))
             return true;
     }
@@ -457,12 +406,12 @@ void TestPress::firstPress()
     QVERIFY(settle(1));
 
     QCOMPARE(g_debugLines, QStringList{QStringLiteral("新建目录是否成功 true")});
-    QCOMPARE(digest(readWhole(target)), digest(bundleBytes(model)));
+    QCOMPARE(digest(readWholeFile(target)), digest(bundleBytes(model)));
     QCOMPARE(fileMode(target), 0555);
     QVERIFY2(startedAt >= 300, qPrintable(QStringLiteral("started %1 ms after the press").arg(startedAt)));
-    const QList<Process> started = startedAs(target);
+    const QList<RunningProcess> started = startedAs(target);
     QCOMPARE(started.size(), 1);
-    QCOMPARE(started.first().argv, QStringList({target, target}));
+    QCOMPARE(started.first().arguments, QStringList({target, target}));
     QCOMPARE(QFile::symLinkTarget(procFile(started.first().pid, "cwd")), QDir(m_workDir).canonicalPath());
     QVERIFY(m_boxes.isEmpty());
 }
@@ -519,7 +468,7 @@ void TestPress::damagedCopyIsReplaced()
     press(kFirstModel);
     QVERIFY(settle(2));
 
-    QCOMPARE(digest(readWhole(target)), digest(bundleBytes(kFirstModel)));
+    QCOMPARE(digest(readWholeFile(target)), digest(bundleBytes(kFirstModel)));
     QCOMPARE(fileMode(target), 0555);
     QCOMPARE(startedAs(target).size(), 1);
     QVERIFY(m_boxes.isEmpty());
@@ -547,7 +496,7 @@ void TestPress::folderAtTarget()
 
     QVERIFY(QFileInfo(target).isDir());
     QCOMPARE(fileMode(target), mode);
-    QCOMPARE(readWhole(inside), QByteArray("kept"));
+    QCOMPARE(readWholeFile(inside), QByteArray("kept"));
     QVERIFY(startedAs(target).isEmpty());
     verifyOneBox(QStringLiteral("错误"), kFirstModel + QStringLiteral(" 运行失败"));
 }
@@ -579,7 +528,7 @@ void TestPress::runningPrograms()
     press(kFirstModel);
     QVERIFY(settle(1));
 
-    QCOMPARE(digest(readWhole(target)), digest(bundleBytes(kFirstModel)));
+    QCOMPARE(digest(readWholeFile(target)), digest(bundleBytes(kFirstModel)));
     if (running.isEmpty()) {
         QCOMPARE(startedAs(target).size(), 1);
         QVERIFY(m_boxes.isEmpty());
@@ -618,7 +567,7 @@ void TestPress::hangingLister()
     QVERIFY2(m_boxes.first().openedAt >= 5300,
              qPrintable(QStringLiteral("notice after %1 ms").arg(m_boxes.first().openedAt)));
     QVERIFY(startedAs(target).isEmpty());
-    QCOMPARE(processesWithHome(m_home), QList<pid_t>());
+    QCOMPARE(processesWithHome(m_home), QList<qint64>());
 }
 
 void TestPress::texts_data()
@@ -667,7 +616,7 @@ void TestPress::lastPressWins()
     QVERIFY2(m_clock.elapsed() < 300, "the presses took too long to test this");
     QVERIFY(settle(2));
 
-    QCOMPARE(digest(readWhole(installed(kFirstModel))), digest(bundleBytes(kFirstModel)));
+    QCOMPARE(digest(readWholeFile(installed(kFirstModel))), digest(bundleBytes(kFirstModel)));
     QVERIFY(startedAs(installed(kFirstModel)).isEmpty());
     QCOMPARE(startedAs(installed(second)).size(), 1);
     verifyOneBox(QStringLiteral("提示"), second + kNoticeTail);
@@ -741,7 +690,7 @@ void TestPress::removalFails()
     press(kFirstModel);
     QVERIFY(settle(2));
 
-    QCOMPARE(digest(readWhole(target)), digest(outdated));
+    QCOMPARE(digest(readWholeFile(target)), digest(outdated));
     QVERIFY(startedAs(target).isEmpty());
     verifyOneBox(QStringLiteral("错误"), kFirstModel + QStringLiteral(" 运行失败"));
 }
