@@ -3,12 +3,15 @@
 
 #include "AboutDlg.h"
 #include "Globals.h"
+#include "ListingSearch.h"
+#include "PayloadInstaller.h"
 #include "Platform.h"
 #include "SetLanguage.h"
 #include "WindowDrag.h"
 
 #include <QAction>
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -35,6 +38,22 @@ const QString &modelButtonStyleSheet()
 QRect modelButtonGeometry(int index)
 {
     return QRect(49 + 240 * (index % 4), index < 4 ? 409 : 489, 174, 56);
+}
+
+// Searches the output as it arrives until the lister ends or 5000 ms have
+// passed, so that memory stays bounded whatever it writes.
+void readListing(QProcess &process, ListingSearch &search)
+{
+    const QDeadlineTimer deadline(5000);
+    while (process.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        if (!process.waitForReadyRead(int(deadline.remainingTime()))) {
+            // Output closed, or nothing more before the deadline.
+            process.waitForFinished(int(deadline.remainingTime()));
+            break;
+        }
+        search.Feed(process.readAllStandardOutput());
+    }
+    search.Feed(process.readAllStandardOutput());
 }
 
 } // namespace
@@ -198,28 +217,9 @@ void MainWindow::Slot_APP_Btn_Clicked()
 
     m_exePath = folderPath + m_curModel + QStringLiteral(".exe");
     const QString resourcePath = QStringLiteral(":/exe/") + m_curModel + QStringLiteral(".exe");
-    m_exeIsCurrent = InstallModelProgram(resourcePath);
+    m_exeIsCurrent = PayloadInstaller::Install(resourcePath, m_exePath);
 
     QTimer::singleShot(300, this, [this] { RunDeferredStart(); });
-}
-
-// Leaves m_exePath equal to the bundle's copy at resourcePath where it can;
-// returns whether it did.
-bool MainWindow::InstallModelProgram(const QString &resourcePath)
-{
-    if (QFile::exists(m_exePath)) {
-        const QString bundleDigest = GetFileMd5(resourcePath);
-        const QString installedDigest = GetFileMd5(m_exePath);
-        if (bundleDigest == installedDigest)
-            return true;
-        Platform::MakeRemovable(m_exePath);
-        if (!QFile::remove(m_exePath))
-            return false;
-    }
-    if (!QFile::copy(resourcePath, m_exePath))
-        return false;
-    Platform::MakeStartable(m_exePath);
-    return true;
 }
 
 QString MainWindow::GetFileMd5(QString path)
@@ -240,17 +240,14 @@ QString MainWindow::GetRunningModel()
     for (const QString &model : g_modelList)
         fileNames.append(model + QStringLiteral(".exe"));
 
+    // Never read, a chatty standard error would only pile up in memory.
+    process.setStandardErrorFile(QProcess::nullDevice());
     process.start(Platform::TasklistProgram(), QStringList(), QIODevice::ReadWrite);
-    process.waitForFinished(5000);
-    const QString listing = QString::fromLocal8Bit(process.readAllStandardOutput());
+    ListingSearch search(fileNames);
+    readListing(process, search);
 
-    QString running;
-    for (int i = 0; i < fileNames.size(); ++i) {
-        if (listing.indexOf(fileNames.at(i), 0, Qt::CaseSensitive) != -1) {
-            running = g_modelList.at(i);
-            break;
-        }
-    }
+    const int found = search.FirstFound();
+    const QString running = found < 0 ? QString() : g_modelList.at(found);
     process.close();
     return running;
 }

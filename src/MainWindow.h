@@ -43,7 +43,6 @@ private slots:
 private:
     void InitStyle();
     QString GetRunningModel();
-    bool InstallModelProgram(const QString &resourcePath);
     void RunDeferredStart();
 
     Ui::MainWindow *m_ui;

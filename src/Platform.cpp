@@ -1,7 +1,9 @@
 #include "Platform.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #ifdef Q_OS_WIN
 #include <QDir>
@@ -35,36 +37,53 @@ QString TasklistProgram()
            + QStringLiteral("/tasklist.exe");
 }
 
-void MakeRemovable(const QString &path)
+QFileDevice::Permissions InstalledPermissions()
 {
-    // Clears the read-only attribute.
-    QFile::setPermissions(path, QFileDevice::ReadOther | QFileDevice::WriteOther);
+    // No write permission is the read-only attribute.
+    return QFileDevice::ReadOwner | QFileDevice::ReadUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
 }
 
-void MakeStartable(const QString &)
+bool IsStartable(const QFileInfo &)
 {
+    return true;
+}
+
+void MakeReplaceable(const QString &installedFile)
+{
+    // Clears the read-only attribute.
+    QFile::setPermissions(installedFile, QFileDevice::ReadOther | QFileDevice::WriteOther);
 }
 
 #else
 
 QString TasklistProgram()
 {
-    return QStringLiteral("tasklist");
+    // Started directly rather than from scripts/run.sh, the launcher finds
+    // its lister beside it.
+    const QString lister = QStringLiteral("tasklist");
+    if (!QStandardPaths::findExecutable(lister).isEmpty())
+        return lister;
+    const QString beside = QCoreApplication::applicationDirPath() + QLatin1Char('/') + lister;
+    return QFileInfo(beside).isExecutable() ? beside : lister;
 }
 
-void MakeRemovable(const QString &path)
-{
-    // A folder standing at the path is left as it is; its removal fails anyway.
-    if (QFileInfo(path).isFile())
-        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
-}
-
-void MakeStartable(const QString &path)
+QFileDevice::Permissions InstalledPermissions()
 {
     // The bundle's read-only mode cannot be executed here: readable and
     // runnable by all, writable by none.
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
-                                    | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    return QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser | QFileDevice::ExeUser
+           | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+}
+
+bool IsStartable(const QFileInfo &installed)
+{
+    return installed.permission(QFileDevice::ExeOwner);
+}
+
+void MakeReplaceable(const QString &installedFile)
+{
+    // Qt's atomic save refuses to replace a file its owner cannot write.
+    QFile::setPermissions(installedFile, QFile::permissions(installedFile) | QFileDevice::WriteOwner);
 }
 
 #endif

@@ -1,7 +1,10 @@
 #ifndef PLATFORM_H
 #define PLATFORM_H
 
+#include <QFileDevice>
 #include <QString>
+
+class QFileInfo;
 
 // Everything the launcher does differently on Windows and elsewhere.
 namespace Platform {
@@ -9,11 +12,15 @@ namespace Platform {
 // The process lister whose table the running-program check searches.
 QString TasklistProgram();
 
-// Lets the launcher delete an installed copy, which the bundle made read-only.
-void MakeRemovable(const QString &path);
+// The mode of a copy from the bundle: read-only, and startable.
+QFileDevice::Permissions InstalledPermissions();
 
-// Called on a fresh copy from the bundle so that it can be started.
-void MakeStartable(const QString &path);
+// Whether an installed copy can be started as its mode stands.
+bool IsStartable(const QFileInfo &installed);
+
+// Lets the launcher replace an installed copy, a regular file that the
+// bundle made read-only.
+void MakeReplaceable(const QString &installedFile);
 
 } // namespace Platform
 

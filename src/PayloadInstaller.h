@@ -1,0 +1,18 @@
+#ifndef PAYLOADINSTALLER_H
+#define PAYLOADINSTALLER_H
+
+#include <QString>
+
+// The file work of a model button press: keeps the installed copy of a model
+// program equal to the bundle's copy.
+namespace PayloadInstaller {
+
+// Leaves targetPath equal to the bundle entry at resourcePath, regular and
+// startable, where it can; returns whether it did. Anything at targetPath
+// that is not a current regular file is replaced, except a folder, which is
+// left as it is. A new copy appears whole, with its final mode, or not at all.
+bool Install(const QString &resourcePath, const QString &targetPath);
+
+} // namespace PayloadInstaller
+
+#endif // PAYLOADINSTALLER_H
