@@ -18,8 +18,8 @@
 #include <memory>
 
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -194,11 +194,15 @@ private:
     void xdotool(const QStringList &commands) const;
     void click(QPoint inWindow) const;
     QList<RunningProcess> standIns() const;
-    QStringList modelsListed() const;
     QString installedPath(int model) const;
     void blockStart(int model) const;
     void storeLanguage(int code) const;
 
+    // Runs each launcher where it sees its own processes only.
+    QStringList m_isolation;
+    // Named like a model, running outside every launcher's sight.
+    QProcess m_foreignModel;
+    QTemporaryDir m_foreignDir;
     std::unique_ptr<QProcess> m_xvfb;
     QTemporaryDir m_screenDir;
     QString m_display;
@@ -218,9 +222,27 @@ void TestEndToEnd::initTestCase()
     }
     QVERIFY(m_screenDir.isValid());
     QVERIFY(QDir().mkpath(artifactsDir()));
-    // Started programs become ours once the launcher lets them go, so that we
-    // reap them: a zombie's name still shows in tasklist and reads as running.
-    QCOMPARE(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    // A PID namespace with its own /proc: the launcher's lister sees that
+    // case's programs and nothing else of the machine. Without root it takes
+    // a user namespace too.
+    m_isolation = QStringList{QStringLiteral("--pid"), QStringLiteral("--fork"),
+                              QStringLiteral("--mount-proc"), QStringLiteral("--kill-child")};
+    if (::geteuid() != 0)
+        m_isolation = QStringList{QStringLiteral("--user"), QStringLiteral("--map-root-user")} + m_isolation;
+    QProcess probe;
+    probe.setProcessChannelMode(QProcess::MergedChannels);
+    probe.start(QStringLiteral("unshare"), m_isolation + QStringList{QStringLiteral("true")});
+    if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+        QSKIP(qPrintable(
+            QStringLiteral("each case needs a PID namespace of its own, and unshare %1 failed: %2")
+                .arg(m_isolation.join(QLatin1Char(' ')), QString::fromLocal8Bit(probe.readAll()).trimmed())));
+
+    // Would show as running to any launcher that saw the whole machine.
+    QVERIFY(m_foreignDir.isValid());
+    const QString foreign = m_foreignDir.filePath(models.at(0) + QStringLiteral(".exe"));
+    QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), foreign));
+    m_foreignModel.start(foreign, {QStringLiteral("3600")});
+    QVERIFY(m_foreignModel.waitForStarted());
 
     // Clear of the low numbers that other tools take for granted.
     const int first = 100 + int(QCoreApplication::applicationPid() % 400);
@@ -255,6 +277,8 @@ QString TestEndToEnd::startXvfb(int display)
 
 void TestEndToEnd::cleanupTestCase()
 {
+    m_foreignModel.kill();
+    m_foreignModel.waitForFinished();
     if (!m_xvfb)
         return;
     m_xvfb->terminate();
@@ -270,12 +294,6 @@ void TestEndToEnd::init()
     QVERIFY(QFile::setPermissions(m_home->filePath(QStringLiteral("runtime")),
                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     m_locale = QStringLiteral("zh_CN.UTF-8");
-    // The launcher takes any process of a model's name for a running model,
-    // other tests' zombies included; those go once their parent reaps them.
-    QTRY_VERIFY2_WITH_TIMEOUT(
-        modelsListed().isEmpty(),
-        qPrintable(QStringLiteral("still running elsewhere: ") + modelsListed().join(QStringLiteral(", "))),
-        30000);
 }
 
 void TestEndToEnd::cleanup()
@@ -336,7 +354,8 @@ bool TestEndToEnd::startLauncher(const QString &locale)
     m_launcher->setProcessChannelMode(QProcess::MergedChannels);
     // A file, not our own output: stand-ins inherit it and may outlive us.
     m_launcher->setStandardOutputFile(artifactsDir() + QStringLiteral("/launcher.log"));
-    m_launcher->start(QStringLiteral(LAUNCHER_BIN_DIR "/launcher"), QStringList());
+    m_launcher->start(QStringLiteral("unshare"),
+                      m_isolation + QStringList{QStringLiteral(LAUNCHER_BIN_DIR "/launcher")});
     m_mainWindow = waitForWindow(productTitle);
     m_origin = geometry(m_mainWindow).topLeft();
     return !m_mainWindow.isEmpty();
@@ -417,17 +436,6 @@ QList<RunningProcess> TestEndToEnd::standIns() const
     return found;
 }
 
-QStringList TestEndToEnd::modelsListed() const
-{
-    const QByteArray listing = run(QStringLiteral(LAUNCHER_BIN_DIR "/tasklist"), QStringList());
-    QStringList listed;
-    for (const QString &model : models) {
-        if (listing.contains((model + QStringLiteral(".exe")).toUtf8()))
-            listed << model;
-    }
-    return listed;
-}
-
 QString TestEndToEnd::installedPath(int model) const
 {
     return m_home->filePath(QStringLiteral("Documents/Brelm_APP/%1.exe").arg(models.at(model)));
@@ -496,7 +504,7 @@ void TestEndToEnd::look()
 void TestEndToEnd::pressInstallsAndStarts_data()
 {
     QTest::addColumn<int>("model");
-    QTest::newRow("first row") << 0;
+    QTest::newRow("first row, the model running outside") << 0;
     QTest::newRow("second row, blank in the name") << 6;
 }
 
