@@ -332,8 +332,7 @@ QProcessEnvironment TestEndToEnd::environment() const
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home->filePath(QStringLiteral("runtime")));
     env.insert(QStringLiteral("LANG"), m_locale);
     env.insert(QStringLiteral("LC_ALL"), m_locale);
-    env.insert(QStringLiteral("PATH"),
-               QStringLiteral(LAUNCHER_BIN_DIR ":") + env.value(QStringLiteral("PATH")));
+    // PATH names no lister of ours: the launcher finds the one beside it.
     return env;
 }
 
