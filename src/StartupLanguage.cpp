@@ -3,27 +3,75 @@
 #include "Globals.h"
 #include "SetLanguage.h"
 
+#include <QFileInfo>
 #include <QLocale>
-#include <QSettings>
+#include <QStandardPaths>
 
+#include <algorithm>
+#include <exception>
 #include <limits>
 
 namespace StartupLanguage {
 
+namespace {
+
+// The files behind QSettings(g_settingsOrg, g_settingsApp): the
+// application's and the organisation's, in the user's folder and in each
+// system folder. The registry and property lists need no check.
+QStringList SettingsFiles()
+{
+    QStringList files;
+#if !defined(Q_OS_WIN) && !defined(Q_OS_DARWIN)
+    const QString organisation = QLatin1Char('/') + g_settingsOrg;
+    const QString suffix = QStringLiteral(".conf");
+    for (const QString &folder : QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation)) {
+        files << folder + organisation + QLatin1Char('/') + g_settingsApp + suffix;
+        files << folder + organisation + suffix;
+    }
+#endif
+    return files;
+}
+
+// A symbolic link counts by what it leads to.
+bool MissingOrRegular(const QString &path)
+{
+    const QFileInfo info(path);
+    return !info.exists() || info.isFile();
+}
+
+} // namespace
+
+std::optional<QSettings> OpenSettings()
+{
+    // QSettings reads its files as it is constructed, so check first.
+    const QStringList files = SettingsFiles();
+    if (!std::all_of(files.begin(), files.end(), MissingOrRegular))
+        return std::nullopt;
+    return std::optional<QSettings>(std::in_place, g_settingsOrg, g_settingsApp, nullptr);
+}
+
 int ReadStored(const QSettings &settings)
 {
+    QVariant stored;
+    try {
+        stored = settings.value(g_langKey, QVariant());
+    } catch (const std::exception &) {
+        // A serialized value can claim a length whose memory Qt's reader
+        // cannot get; it throws again on every read, so it is just no number.
+        return 0;
+    }
     // QVariant::toInt() wraps numbers beyond int and still reports success,
     // so convert wide and check the range here.
     bool ok = false;
-    const qlonglong value = settings.value(g_langKey, QVariant()).toLongLong(&ok);
+    const qlonglong value = stored.toLongLong(&ok);
     if (!ok || value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
         return 0;
     return static_cast<int>(value);
 }
 
-void Apply(const QSettings &settings)
+void Apply(const std::optional<QSettings> &settings)
 {
-    g_langCode = ReadStored(settings);
+    g_langCode = settings ? ReadStored(*settings) : 0;
     SetLanguage *switcher = SetLanguage::GetInstance();
     if (g_langCode == 0)
         g_langCode = QLocale().language() == QLocale::Chinese ? 2 : 1;

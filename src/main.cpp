@@ -1,15 +1,13 @@
-#include "Globals.h"
 #include "MainWindow.h"
 #include "StartupLanguage.h"
 
 #include <QApplication>
-#include <QSettings>
 
 int main(int argc, char *argv[])
 {
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
     QApplication app(argc, argv);
-    QSettings settings(g_settingsOrg, g_settingsApp, nullptr);
+    const std::optional<QSettings> settings = StartupLanguage::OpenSettings();
     StartupLanguage::Apply(settings);
 
     MainWindow window(nullptr);

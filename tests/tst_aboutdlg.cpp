@@ -5,6 +5,7 @@
 #include "MainWindow.h"
 #include "MouseInput.h"
 #include "SetLanguage.h"
+#include "TestHome.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -16,6 +17,12 @@
 class TestAboutDlg : public QObject
 {
     Q_OBJECT
+
+public:
+    static void initMain()
+    {
+        UseTemporaryHome();
+    }
 
 private slots:
     void init();

@@ -4,6 +4,7 @@
 #include "MainWindow.h"
 #include "MouseInput.h"
 #include "SetLanguage.h"
+#include "TestHome.h"
 
 #include <QAction>
 #include <QFile>
@@ -18,6 +19,12 @@
 class TestMainWindow : public QObject
 {
     Q_OBJECT
+
+public:
+    static void initMain()
+    {
+        UseTemporaryHome();
+    }
 
 private slots:
     void init();

@@ -2,11 +2,15 @@
 #include "Globals.h"
 #include "SetLanguage.h"
 #include "StartupLanguage.h"
+#include "TestHome.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 int qInitResources_launcher();
 int qCleanupResources_launcher();
@@ -18,11 +22,76 @@ bool englishInstalled()
     return QCoreApplication::translate("MainWindow", "关于") == QLatin1String("About");
 }
 
+// What stands at a settings path other than a file Qt wrote.
+enum class Entry {
+    Written,
+    Fifo,
+    Folder,
+    LinkToFifo,
+    LinkToDevice,
+    LinkToWritten,
+    FifoAsOrganisationFile,
+    FifoInSystemFolder,
+};
+
+void makeFifo(const QString &path)
+{
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QVERIFY2(mkfifo(QFile::encodeName(path).constData(), 0600) == 0, qPrintable(path));
+}
+
+void makeLink(const QString &target, const QString &path)
+{
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QVERIFY2(QFile::link(target, path), qPrintable(path));
+}
+
+void writeText(const QString &path, const QByteArray &text)
+{
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(text), qint64(text.size()));
+}
+
+// Every entry under HOME with its kind, link target or content; reads
+// nothing but regular files, so that a FIFO does not block it.
+QStringList snapshot()
+{
+    QStringList entries;
+    QDirIterator it(QDir::homePath(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        QString entry = info.filePath() + QLatin1String(": ");
+        if (info.isSymLink()) {
+            entry += QLatin1String("link to ") + info.symLinkTarget();
+        } else if (info.isDir()) {
+            entry += QLatin1String("folder");
+        } else if (QFile file(info.filePath()); info.isFile() && file.open(QIODevice::ReadOnly)) {
+            entry += QString::fromLatin1(file.readAll().toHex());
+        } else {
+            entry += QLatin1String("special");
+        }
+        entries << entry;
+    }
+    entries.sort();
+    return entries;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Entry)
 
 class TestStartup : public QObject
 {
     Q_OBJECT
+
+public:
+    static void initMain()
+    {
+        UseTemporaryHome();
+    }
 
 private slots:
     void init();
@@ -37,6 +106,7 @@ private slots:
 
 private:
     QString settingsFile() const;
+    void prepare(Entry entry, const QVariant &stored, const QByteArray &text);
 };
 
 QString TestStartup::settingsFile() const
@@ -48,7 +118,9 @@ void TestStartup::init()
 {
     // Back to a fresh switcher: record 0, no translator installed.
     SetLanguage::GetInstance()->ChangeLanguage(0);
-    QFile::remove(settingsFile());
+    QDir home(QDir::homePath());
+    QVERIFY(home.removeRecursively());
+    QVERIFY(home.mkpath(QStringLiteral(".")));
     g_langCode = 0;
 }
 
@@ -68,61 +140,125 @@ void TestStartup::settingsLocation()
 
 void TestStartup::languageMatrix_data()
 {
+    QTest::addColumn<Entry>("entry");
     QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<int>("langCode");
 
     const QLocale chinese(QLocale::Chinese, QLocale::China);
     const QLocale english(QLocale::English, QLocale::UnitedStates);
+    // A row has Qt store a value, or writes the file's text itself: values
+    // serialized as Qt writes them (a Qt_4_0 stream: type id, then data). A
+    // list claiming 0x7fffffff entries makes Qt's reader throw bad_alloc.
     struct Row
     {
         const char *name;
-        QVariant stored;
         int chineseCode;
         int englishCode;
+        QVariant stored = QVariant();
+        QByteArray text = QByteArray();
+        Entry entry = Entry::Written;
     };
     const Row rows[] = {
-        {"nothing", QVariant(), 2, 1},
-        {"1", 1, 1, 1},
-        {"2", 2, 2, 2},
-        {"3", 3, 3, 3},
-        {"-1", -1, -1, -1},
-        {"abc", QStringLiteral("abc"), 2, 1},
-        {"99999999999", QStringLiteral("99999999999"), 2, 1},
+        {"nothing stored", 2, 1},
+        {"1 stored", 1, 1, 1},
+        {"2 stored", 2, 2, 2},
+        {"3 stored", 3, 3, 3},
+        {"-1 stored", -1, -1, -1},
+        {"abc stored", 2, 1, QStringLiteral("abc")},
+        {"99999999999 stored", 2, 1, QStringLiteral("99999999999")},
+        {"serialized 1 stored", 1, 1, {}, "Lang=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x1)"},
+        {"serialized huge list stored", 2, 1, {}, "Lang=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)"},
+        {"serialized huge string list stored", 2, 1, {}, "Lang=@Variant(\\0\\0\\0\\v\\x7f\\xff\\xff\\xff)"},
+        {"serialized point stored", 2, 1, {}, "Lang=@Variant(\\0\\0\\0\\x1a\\0\\0\\0\\x1\\0\\0\\0\\x2)"},
+        {"truncated serialized value stored", 2, 1, {}, "Lang=@Variant(\\0\\0)"},
+        {"FIFO as the file", 2, 1, {}, {}, Entry::Fifo},
+        {"folder as the file", 2, 1, {}, {}, Entry::Folder},
+        {"file links to a FIFO", 2, 1, {}, {}, Entry::LinkToFifo},
+        {"file links to a device", 2, 1, {}, {}, Entry::LinkToDevice},
+        {"file links to a file of 1 stored", 1, 1, 1, {}, Entry::LinkToWritten},
+        {"1 stored, FIFO as the organisation's file", 2, 1, 1, {}, Entry::FifoAsOrganisationFile},
+        {"1 stored, FIFO in the system folder", 2, 1, 1, {}, Entry::FifoInSystemFolder},
     };
     for (const Row &row : rows) {
-        QTest::addRow("%s stored, Chinese locale", row.name) << row.stored << chinese << row.chineseCode;
-        QTest::addRow("%s stored, English locale", row.name) << row.stored << english << row.englishCode;
+        QTest::addRow("%s, Chinese locale", row.name)
+            << row.entry << row.stored << row.text << chinese << row.chineseCode;
+        QTest::addRow("%s, English locale", row.name)
+            << row.entry << row.stored << row.text << english << row.englishCode;
     }
     QTest::newRow("nothing stored, traditional Chinese locale")
-        << QVariant() << QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan) << 2;
-    QTest::newRow("nothing stored, German locale") << QVariant() << QLocale(QLocale::German) << 1;
+        << Entry::Written << QVariant() << QByteArray()
+        << QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan) << 2;
+    QTest::newRow("nothing stored, German locale")
+        << Entry::Written << QVariant() << QByteArray() << QLocale(QLocale::German) << 1;
+}
+
+void TestStartup::prepare(Entry entry, const QVariant &stored, const QByteArray &text)
+{
+    const QString file = settingsFile();
+    if (stored.isValid())
+        QSettings(g_settingsOrg, g_settingsApp).setValue(g_langKey, stored);
+    if (!text.isEmpty())
+        writeText(file, "[General]\n" + text + '\n');
+
+    const QString fifo = QDir::home().filePath(QStringLiteral("fifo"));
+    const QString organisationFile = QFileInfo(file).absolutePath() + QStringLiteral(".conf");
+    const QString systemFile = QFile::decodeName(qgetenv("XDG_CONFIG_DIRS")) + QLatin1Char('/')
+                               + g_settingsOrg + QStringLiteral(".conf");
+    switch (entry) {
+    case Entry::Written:
+        break;
+    case Entry::Fifo:
+        makeFifo(file);
+        break;
+    case Entry::Folder:
+        QVERIFY(QDir().mkpath(file));
+        break;
+    case Entry::LinkToFifo:
+        makeFifo(fifo);
+        makeLink(fifo, file);
+        break;
+    case Entry::LinkToDevice:
+        makeLink(QStringLiteral("/dev/null"), file);
+        break;
+    case Entry::LinkToWritten: {
+        const QString written = QDir::home().filePath(QStringLiteral("written.conf"));
+        QVERIFY(QFile::rename(file, written));
+        makeLink(written, file);
+        break;
+    }
+    case Entry::FifoAsOrganisationFile:
+        makeFifo(organisationFile);
+        break;
+    case Entry::FifoInSystemFolder:
+        makeFifo(systemFile);
+        break;
+    }
 }
 
 void TestStartup::languageMatrix()
 {
+    QFETCH(Entry, entry);
     QFETCH(QVariant, stored);
+    QFETCH(QByteArray, text);
     QFETCH(QLocale, locale);
     QFETCH(int, langCode);
 
-    if (stored.isValid()) {
-        QSettings writer(g_settingsOrg, g_settingsApp);
-        writer.setValue(g_langKey, stored);
-    }
-    QByteArray before;
-    if (QFile file(settingsFile()); file.open(QIODevice::ReadOnly))
-        before = file.readAll();
+    prepare(entry, stored, text);
+    if (QTest::currentTestFailed())
+        return;
+    const QStringList before = snapshot();
 
     QLocale::setDefault(locale);
-    QSettings settings(g_settingsOrg, g_settingsApp);
-    StartupLanguage::Apply(settings);
-    settings.sync();
+    {
+        const std::optional<QSettings> settings = StartupLanguage::OpenSettings();
+        StartupLanguage::Apply(settings);
+    }
 
     QCOMPARE(g_langCode, langCode);
     QCOMPARE(englishInstalled(), langCode == 1);
-    QCOMPARE(QFile::exists(settingsFile()), stored.isValid());
-    if (QFile file(settingsFile()); file.open(QIODevice::ReadOnly))
-        QCOMPARE(file.readAll(), before);
+    QCOMPARE(snapshot(), before);
 }
 
 void TestStartup::switcherIsOneObject()
@@ -164,11 +300,10 @@ void TestStartup::missingTranslation()
 {
     SetLanguage *switcher = SetLanguage::GetInstance();
     QSignalSpy spy(switcher, &SetLanguage::LanguageChaned);
-    QSettings writer(g_settingsOrg, g_settingsApp);
-    writer.setValue(g_langKey, 1);
+    QSettings(g_settingsOrg, g_settingsApp).setValue(g_langKey, 1);
 
     qCleanupResources_launcher();
-    StartupLanguage::Apply(writer);
+    StartupLanguage::Apply(StartupLanguage::OpenSettings());
     qInitResources_launcher();
 
     QCOMPARE(g_langCode, 1);
