@@ -1,42 +1,78 @@
 #!/usr/bin/env bash
-# Times the process lister against `ps -e -o comm=` on a process table made
-# busier by idle sleeps. Runs alternate so that both see the same load.
-# Usage: bench/tasklist.sh LISTER [SLEEPS=200] [RUNS=200]
+# Times the process lister against `ps -e -o comm=`, both listing a process
+# table made busier by 1,000 and then 5,000 idle sleeps. Runs alternate,
+# lister then ps, so that both see the same load; one untimed pair first
+# pages both programs in.
+# Usage: bench/tasklist.sh LISTER [RUNS=10]
 set -euo pipefail
+source "$(dirname "$0")/lib.sh"
 
-lister=${1:?usage: $0 LISTER [SLEEPS] [RUNS]}
-sleeps=${2:-200}
-runs=${3:-200}
+lister=${1:?usage: $0 LISTER [RUNS]}
+runs=${2:-10}
+loads=(1000 5000)
 
+work=$(mktemp -d)
 sleep_pids=()
-stop_sleeps() {
-    if ((${#sleep_pids[@]})); then
-        kill "${sleep_pids[@]}" 2>/dev/null || true
-        wait "${sleep_pids[@]}" 2>/dev/null || true
+# $! too: a signal can come between starting a sleep and recording it.
+finish() {
+    local pids=("${sleep_pids[@]}" ${!:+"$!"})
+    if ((${#pids[@]})); then
+        kill "${pids[@]}" 2>/dev/null || true
+        wait "${pids[@]}" 2>/dev/null || true
     fi
+    rm -rf "$work"
 }
-trap stop_sleeps EXIT
+trap finish EXIT
 trap 'exit 130' INT TERM
 
-for ((i = 0; i < sleeps; i++)); do
-    sleep 3600 &
-    sleep_pids+=($!)
-done
+# The sleeps count against the user's process limit, which everything else
+# the user runs shares; a margin is left for those.
+check_process_limit() {
+    local more=$1 limit in_use
+    limit=$(ulimit -u)
+    [[ $limit == unlimited ]] && return
+    in_use=$(ps -L -U "$EUID" --no-headers | wc -l)
+    if ((in_use + more + 200 > limit)); then
+        echo "$0: $more more processes would near the process limit $limit (ulimit -u; $in_use in use)" >&2
+        exit 1
+    fi
+}
 
-lister_us=0
-ps_us=0
-# EPOCHREALTIME always carries six decimals; without the dot it counts µs.
-# Read in place, as a subshell would add its own fork to every figure.
-for ((i = 0; i < runs; i++)); do
-    start=${EPOCHREALTIME/./}
+sleeps_up_to() {
+    local total=$1
+    check_process_limit $((total - ${#sleep_pids[@]}))
+    while ((${#sleep_pids[@]} < total)); do
+        sleep 3600 &
+        sleep_pids+=($!)
+    done
+}
+
+# Appends one time in µs to "$work/lister" and one to "$work/ps". The clock
+# is read by now_us in place, its output redirected: a command substitution
+# would add a fork of its own to every figure.
+time_pair() {
+    local t
+    {
+        now_us
+        "$lister" >/dev/null
+        now_us
+        ps -e -o comm= >/dev/null
+        now_us
+    } >"$work/clock"
+    mapfile -t t <"$work/clock"
+    echo $((t[1] - t[0])) >>"$work/lister"
+    echo $((t[2] - t[1])) >>"$work/ps"
+}
+
+for load in "${loads[@]}"; do
+    sleeps_up_to "$load"
     "$lister" >/dev/null
-    middle=${EPOCHREALTIME/./}
     ps -e -o comm= >/dev/null
-    end=${EPOCHREALTIME/./}
-    lister_us=$((lister_us + middle - start))
-    ps_us=$((ps_us + end - middle))
+    : >"$work/lister"
+    : >"$work/ps"
+    for ((i = 0; i < runs; i++)); do
+        time_pair
+    done
+    report "process lister, $load sleeps" "$(stats <"$work/lister")" "ps" "$(stats <"$work/ps")" 1000 ms \
+        "goal <= 1.0"
 done
-
-awk -v l="$lister_us" -v p="$ps_us" 'BEGIN {
-    printf "process lister: %.2f s vs ps %.2f s  ratio %.2f  (goal <= 1.0)\n", l / 1e6, p / 1e6, l / p
-}'

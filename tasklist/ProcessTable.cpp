@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstring>
@@ -50,7 +51,7 @@ private:
 };
 
 // One read is enough: every file read here is far smaller than the buffer,
-// and cmdline is only needed up to its first NUL.
+// and a cmdline cut at its size still holds the entries that name a program.
 size_t readFile(const char *path, char *buffer, size_t capacity)
 {
     const int fd = open(path, O_RDONLY | O_CLOEXEC);
@@ -67,6 +68,52 @@ std::string_view baseName(std::string_view path)
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
+// Of the stat fields after comm, from the state on, those before num_threads.
+constexpr size_t fieldsBeforeThreadCount = 17;
+
+unsigned long threadCount(std::string_view fields)
+{
+    size_t blank = 0;
+    for (size_t i = 0; i < fieldsBeforeThreadCount && blank != std::string_view::npos; ++i)
+        blank = fields.find(' ', blank + 1);
+    unsigned long threads = 0;
+    if (blank != std::string_view::npos)
+        std::from_chars(fields.data() + blank + 1, fields.data() + fields.size(), threads);
+    return threads;
+}
+
+// A leader that ended before its other threads shows as a zombie while its
+// process still runs.
+bool isLive(std::string_view fields)
+{
+    const char state = fields.front();
+    if (state == 'X')
+        return false;
+    return state != 'Z' || threadCount(fields) > 1;
+}
+
+using StatBuffer = char[1024];
+
+// comm of a running process, from stat rather than the comm file: one read
+// gives both. The kernel writes comm unescaped, so only the last ')' ends it.
+std::optional<std::string_view> liveComm(ProcPath &path, StatBuffer &buffer)
+{
+    const std::string_view stat(buffer, readFile(path.leaf("stat"), buffer, sizeof buffer));
+    const size_t open = stat.find('(');
+    const size_t close = stat.rfind(')');
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open
+        || close + 2 >= stat.size() || !isLive(stat.substr(close + 2)))
+        return std::nullopt;
+    return stat.substr(open + 1, close - open - 1);
+}
+
+// comm is the executed file's name cut to 15 characters, too short for the
+// longer model names: a full name that begins with it is taken instead.
+bool isNamedLike(std::string_view name, std::string_view comm)
+{
+    return !name.empty() && name.substr(0, comm.size()) == comm;
+}
+
 std::string_view exeName(ProcPath &path, Buffer &buffer)
 {
     const ssize_t count = readlink(path.leaf("exe"), buffer, sizeof buffer);
@@ -79,30 +126,29 @@ std::string_view exeName(ProcPath &path, Buffer &buffer)
     return baseName(target);
 }
 
-std::string_view argv0Name(ProcPath &path, Buffer &buffer)
+// The program an interpreter or loader runs is one of its arguments, and
+// any of them may be the one named like comm.
+std::string_view cmdlineName(ProcPath &path, Buffer &buffer, std::string_view comm)
 {
-    const size_t count = readFile(path.leaf("cmdline"), buffer, sizeof buffer);
-    return baseName({buffer, strnlen(buffer, count)});
+    const std::string_view cmdline(buffer, readFile(path.leaf("cmdline"), buffer, sizeof buffer));
+    for (size_t begin = 0; begin < cmdline.size();) {
+        const size_t end = std::min(cmdline.find('\0', begin), cmdline.size());
+        const std::string_view name = baseName(cmdline.substr(begin, end - begin));
+        if (isNamedLike(name, comm))
+            return name;
+        begin = end + 1;
+    }
+    return {};
 }
 
-std::string_view commName(ProcPath &path, Buffer &buffer)
-{
-    std::string_view comm(buffer, readFile(path.leaf("comm"), buffer, sizeof buffer));
-    if (!comm.empty() && comm.back() == '\n')
-        comm.remove_suffix(1);
-    return comm;
-}
-
-// comm alone is cut to 15 characters, too short for the longer model names,
-// hence the exe link first and argv[0] for processes whose link is closed.
-std::string imageName(ProcPath &path)
+std::string imageName(ProcPath &path, std::string_view comm)
 {
     Buffer buffer;
     std::string_view name = exeName(path, buffer);
+    if (!isNamedLike(name, comm))
+        name = cmdlineName(path, buffer, comm);
     if (name.empty())
-        name = argv0Name(path, buffer);
-    if (name.empty())
-        name = commName(path, buffer);
+        name = comm;
     return std::string(name);
 }
 
@@ -130,9 +176,13 @@ long parsePid(const char *name)
 
 std::optional<Process> readProcess(ProcPath &path, long pid)
 {
+    StatBuffer stat;
+    const std::optional<std::string_view> comm = liveComm(path, stat);
+    if (!comm)
+        return std::nullopt;
     Process process;
     process.pid = pid;
-    process.imageName = imageName(path);
+    process.imageName = imageName(path, *comm);
     const std::optional<unsigned long long> memory = residentKiB(path);
     if (process.imageName.empty() || !memory)
         return std::nullopt;
@@ -153,8 +203,14 @@ bool isContinuationByte(char c)
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
+bool isControl(char c)
+{
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+}
+
 // Cuts and pads by characters rather than bytes, so that a UTF-8 name keeps
-// its columns and is never split inside a character.
+// its columns and is never split inside a character. Control characters are
+// masked: a process names itself, and a newline would forge a row.
 void appendLeft(std::string &out, std::string_view text, size_t width)
 {
     size_t end = 0;
@@ -163,7 +219,9 @@ void appendLeft(std::string &out, std::string_view text, size_t width)
         if (!isContinuationByte(text[end]) && characters++ == width)
             break;
     }
+    const size_t start = out.size();
     out.append(text.substr(0, end));
+    std::replace_if(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), isControl, '?');
     out.append(width - std::min(characters, width), ' ');
 }
 
@@ -210,14 +268,30 @@ std::string memoryText(unsigned long long kib)
     return text + " K";
 }
 
+bool writeAll(int fd, const std::string &text)
+{
+    const char *next = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+        const ssize_t written = write(fd, next, left);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        next += written;
+        left -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
 } // namespace
 
-std::vector<Process> collectProcesses(const char *procRoot)
+std::optional<std::vector<Process>> collectProcesses(const char *procRoot)
 {
-    std::vector<Process> processes;
     const std::unique_ptr<DIR, int (*)(DIR *)> dir(opendir(procRoot), closedir);
     if (!dir)
-        return processes;
+        return std::nullopt;
+    std::vector<Process> processes;
     ProcPath path;
     while (const dirent *entry = readdir(dir.get())) {
         const long pid = parsePid(entry->d_name);
@@ -247,6 +321,17 @@ std::string formatTable(const std::vector<Process> &processes)
                          "Console", "1", memoryText(process.memoryKiB)});
     }
     return out;
+}
+
+int printTable(const char *procRoot, int out, int err)
+{
+    const std::optional<std::vector<Process>> processes = collectProcesses(procRoot);
+    if (!processes) {
+        const char *reason = std::strerror(errno);
+        writeAll(err, std::string("tasklist: cannot read ") + procRoot + ": " + reason + '\n');
+        return 1;
+    }
+    return writeAll(out, formatTable(*processes)) ? 0 : 1;
 }
 
 } // namespace tasklist

@@ -7,7 +7,14 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
 
+#include <pthread.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -17,6 +24,14 @@ const QByteArray tableHead = "\n"
                              "========================= ======== ================ =========== ============\n";
 
 enum class Exe { None, Link, PlainFile };
+enum class Root { Fake, Missing, PlainFile };
+
+// What stat holds after comm: the state, then num_threads as the 18th field.
+QByteArray statFields(char state, int threads = 1)
+{
+    return QByteArray(1, state) + " 1 42 42 0 -1 4194304 90 0 0 0 3 1 0 0 20 0 " + QByteArray::number(threads)
+           + " 0 1234 5123456 25\n";
+}
 
 // A /proc-like folder: each process gets only the files a row asks for.
 class FakeProc
@@ -28,7 +43,8 @@ public:
     }
 
     void addProcess(const QString &pid, Exe exe, const QByteArray &exeTarget, const QByteArray &cmdline,
-                    const QByteArray &comm, const QByteArray &statm = "900 25 10 1 0 40 0\n")
+                    const QByteArray &comm, const QByteArray &statm = "900 25 10 1 0 40 0\n",
+                    const QByteArray &statTail = statFields('S'))
     {
         const QString folder = dir_.filePath(pid);
         QVERIFY(QDir().mkpath(folder));
@@ -37,7 +53,8 @@ public:
         if (exe == Exe::PlainFile)
             write(folder + "/exe", exeTarget);
         write(folder + "/cmdline", cmdline);
-        write(folder + "/comm", comm);
+        if (!statTail.isNull())
+            write(folder + "/stat", pid.toUtf8() + " (" + comm + ") " + statTail);
         write(folder + "/statm", statm);
     }
 
@@ -54,14 +71,97 @@ private:
     QTemporaryDir dir_;
 };
 
-std::vector<tasklist::Process> collect(const FakeProc &proc)
+std::optional<std::vector<tasklist::Process>> collect(const FakeProc &proc)
 {
     return tasklist::collectProcesses(QFile::encodeName(proc.root()).constData());
+}
+
+// The built lister's output, or what went wrong, which lacks the table head.
+QByteArray runLister()
+{
+    const QString binDir = qEnvironmentVariable("LAUNCHER_BIN_DIR");
+    if (binDir.isEmpty())
+        return "LAUNCHER_BIN_DIR names the folder holding the built tasklist";
+    QProcess lister;
+    lister.start(binDir + "/tasklist", QStringList());
+    if (!lister.waitForFinished() || lister.exitStatus() != QProcess::NormalExit || lister.exitCode() != 0)
+        return "tasklist failed: " + lister.errorString().toUtf8() + ' ' + lister.readAllStandardError();
+    return lister.readAllStandardOutput();
+}
+
+QList<long> listedPids(const QByteArray &output)
+{
+    QList<long> pids;
+    for (const QByteArray &line : output.mid(tableHead.size()).split('\n'))
+        if (!line.isEmpty())
+            pids << line.mid(26, 8).trimmed().toLong();
+    return pids;
+}
+
+QByteArray rowStart(const QString &name, qint64 pid)
+{
+    return '\n' + QString("%1 %2 Console ").arg(name, -25).arg(pid, 8).toUtf8();
+}
+
+char procState(pid_t pid)
+{
+    QFile stat(QString("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    const int close = text.lastIndexOf(')');
+    return close >= 0 && close + 2 < text.size() ? text.at(close + 2) : 0;
+}
+
+// A child forked for one test, ended and reaped however the test ends.
+class ForkedChild
+{
+public:
+    explicit ForkedChild(void (*body)())
+        : pid_(fork())
+    {
+        if (pid_ == 0) {
+            body();
+            _exit(0);
+        }
+    }
+
+    ~ForkedChild()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    pid_t pid() const
+    {
+        return pid_;
+    }
+
+private:
+    const pid_t pid_;
+};
+
+void *pauseForever(void *)
+{
+    for (;;)
+        pause();
+}
+
+// The raw exit ends the calling thread alone and runs no clean-up that
+// could wait on locks of threads the fork left behind.
+void endLeaderKeepThread()
+{
+    pthread_t thread;
+    if (pthread_create(&thread, nullptr, pauseForever, nullptr) == 0)
+        syscall(SYS_exit, 0);
 }
 
 } // namespace
 
 Q_DECLARE_METATYPE(Exe)
+Q_DECLARE_METATYPE(Root)
 
 class TestTasklist : public QObject
 {
@@ -73,8 +173,15 @@ private slots:
     void row();
     void imageName_data();
     void imageName();
+    void liveness_data();
+    void liveness();
     void collectSkipsVanishedAndSortsByPid();
+    void printTable_data();
+    void printTable();
     void listsRunningProgramWithFullName();
+    void listsScriptByItsOwnName();
+    void leavesOutRealZombie();
+    void listsProcessWhoseLeaderEnded();
 };
 
 void TestTasklist::emptyTableIsHeadOnly()
@@ -110,6 +217,12 @@ void TestTasklist::row_data()
     QTest::newRow("non-ASCII cut by characters")
         << "Überlänge-Brelm-M440-Ärger.exe" << 55L << 0ULL
         << "Überlänge-Brelm-M440-Ärge       55 Console                    1          0 K";
+    QTest::newRow("newline cannot forge a row")
+        << "x\nTarvo-M210.exe 9 Console" << 3L << 1ULL
+        << "x?Tarvo-M210.exe 9 Consol        3 Console                    1          1 K";
+    QTest::newRow("tab, escape and DEL masked, UTF-8 kept")
+        << QString::fromUtf8("\tÄ\x1b\x7f.exe") << 3L << 1ULL
+        << "?Ä??.exe                         3 Console                    1          1 K";
 }
 
 void TestTasklist::row()
@@ -133,11 +246,12 @@ void TestTasklist::imageName_data()
 
     const QByteArray none;
     const QByteArray modelArgs("/opt/models/Brelm VX-Q1390C.exe\0--quiet\0", 40);
-    const QByteArray modelComm = "Brelm VX-Q1390C\n";
+    const QByteArray modelComm = "Brelm VX-Q1390C";
+    const QByteArray loader = "/usr/lib/x86_64-linux-gnu/ld-linux-x86-64.so.2";
 
     QTest::newRow("exe link first, even dangling")
         << Exe::Link << QByteArray("/opt/models/Tarvo-M210.exe") << QByteArray("wine\0", 5)
-        << QByteArray("wine\n") << "Tarvo-M210.exe";
+        << QByteArray("Tarvo-M210.exe") << "Tarvo-M210.exe";
     QTest::newRow("deleted exe loses the suffix")
         << Exe::Link << QByteArray("/opt/models/Brelm VX-Q1390C.exe (deleted)") << modelArgs << modelComm
         << "Brelm VX-Q1390C.exe";
@@ -145,13 +259,37 @@ void TestTasklist::imageName_data()
         << Exe::None << none << modelArgs << modelComm << "Brelm VX-Q1390C.exe";
     QTest::newRow("unreadable exe link: argv[0] without folder")
         << Exe::PlainFile << QByteArray("not a link") << QByteArray("Zarn-K1380LT.exe\0", 17)
-        << QByteArray("Zarn-K1380LT.ex\n") << "Zarn-K1380LT.exe";
+        << QByteArray("Zarn-K1380LT.ex") << "Zarn-K1380LT.exe";
+    QTest::newRow("script through /bin/sh: its cmdline entry, not the shell")
+        << Exe::Link << QByteArray("/usr/bin/dash") << QByteArray("/bin/sh\0/opt/x/Tarvo-M210.exe\0", 30)
+        << QByteArray("Tarvo-M210.exe") << "Tarvo-M210.exe";
+    QTest::newRow("long script name, unreadable exe: later cmdline entry")
+        << Exe::PlainFile << QByteArray("not a link")
+        << QByteArray("/bin/sh\0-e\0/opt/models/Brelm VX-Q1390C.exe\0", 44) << modelComm
+        << "Brelm VX-Q1390C.exe";
+    QTest::newRow("program run by the loader: its cmdline entry")
+        << Exe::Link << loader << loader + QByteArray("\0/opt/models/Zarn-K1380LT.exe\0", 30)
+        << QByteArray("Zarn-K1380LT.ex") << "Zarn-K1380LT.exe";
+    QTest::newRow("rewritten argv, no exe: comm, not \"0\"")
+        << Exe::None << none << QByteArray("0\0", 2) << QByteArray("Tarvo-M210.exe") << "Tarvo-M210.exe";
+    QTest::newRow("renamed process: comm, not exe or argv")
+        << Exe::Link << QByteArray("/usr/lib/firefox-esr/firefox-esr")
+        << QByteArray("/usr/lib/firefox-esr/firefox-esr\0-contentproc\0", 46) << QByteArray("Web Content")
+        << "Web Content";
+    QTest::newRow("folder named like comm does not count")
+        << Exe::None << none << QByteArray("/opt/Tarvo-M210/run\0", 20) << QByteArray("Tarvo-M210")
+        << "Tarvo-M210";
+    QTest::newRow("empty comm: exe base name")
+        << Exe::Link << QByteArray("/opt/models/Brelm-M440.exe") << none << QByteArray() << "Brelm-M440.exe";
+    QTest::newRow("empty comm, no exe: first named cmdline entry")
+        << Exe::None << none << QByteArray("\0/opt/Tarvo-K330R.exe\0x\0", 24) << QByteArray()
+        << "Tarvo-K330R.exe";
     QTest::newRow("kernel thread: comm, slash kept")
-        << Exe::None << none << QByteArray("") << QByteArray("kworker/0:1\n") << "kworker/0:1";
+        << Exe::None << none << QByteArray("") << QByteArray("kworker/0:1") << "kworker/0:1";
     QTest::newRow("empty argv[0]: comm")
-        << Exe::None << none << QByteArray("\0--flag\0", 8) << QByteArray("Tarvo-K330R\n") << "Tarvo-K330R";
+        << Exe::None << none << QByteArray("\0--flag\0", 8) << QByteArray("Tarvo-K330R") << "Tarvo-K330R";
     QTest::newRow("no cmdline file: comm")
-        << Exe::None << none << none << QByteArray("Brelm-M440\n") << "Brelm-M440";
+        << Exe::None << none << none << QByteArray("Brelm-M440") << "Brelm-M440";
 }
 
 void TestTasklist::imageName()
@@ -164,9 +302,46 @@ void TestTasklist::imageName()
 
     FakeProc proc;
     proc.addProcess("42", exe, exeTarget, cmdline, comm);
-    const std::vector<tasklist::Process> processes = collect(proc);
-    QCOMPARE(processes.size(), size_t(1));
-    QCOMPARE(QString::fromStdString(processes.front().imageName), expected);
+    const std::optional<std::vector<tasklist::Process>> processes = collect(proc);
+    QVERIFY(processes);
+    QCOMPARE(processes->size(), size_t(1));
+    QCOMPARE(QString::fromStdString(processes->front().imageName), expected);
+}
+
+void TestTasklist::liveness_data()
+{
+    QTest::addColumn<QByteArray>("comm");
+    QTest::addColumn<QByteArray>("statTail");
+    QTest::addColumn<bool>("listed");
+
+    const QByteArray model = "Tarvo-M210.exe";
+    QTest::newRow("sleeping") << model << statFields('S') << true;
+    QTest::newRow("running") << model << statFields('R') << true;
+    QTest::newRow("idle kernel thread") << QByteArray("kworker/0:1") << statFields('I') << true;
+    QTest::newRow("zombie left out") << model << statFields('Z') << false;
+    QTest::newRow("dead left out") << model << statFields('X') << false;
+    QTest::newRow("ended leader, threads still run") << model << statFields('Z', 3) << true;
+    QTest::newRow("')' and blanks in comm: state after the last ')'")
+        << QByteArray("a) Z 1 (b") << statFields('S') << true;
+    QTest::newRow("zombie whose comm mimics a live state")
+        << QByteArray("x) S 3 (y") << statFields('Z') << false;
+    QTest::newRow("no stat: vanished") << model << QByteArray() << false;
+    QTest::newRow("stat ends after comm") << model << QByteArray("") << false;
+}
+
+void TestTasklist::liveness()
+{
+    QFETCH(QByteArray, comm);
+    QFETCH(QByteArray, statTail);
+    QFETCH(bool, listed);
+
+    FakeProc proc;
+    proc.addProcess("42", Exe::None, QByteArray(), QByteArray(), comm, "900 25 10 1 0 40 0\n", statTail);
+    const std::optional<std::vector<tasklist::Process>> processes = collect(proc);
+    QVERIFY(processes);
+    QCOMPARE(processes->size(), size_t(listed ? 1 : 0));
+    if (listed)
+        QCOMPARE(QByteArray::fromStdString(processes->front().imageName), comm);
 }
 
 void TestTasklist::collectSkipsVanishedAndSortsByPid()
@@ -181,9 +356,10 @@ void TestTasklist::collectSkipsVanishedAndSortsByPid()
     proc.addProcess("7", Exe::None, none, "gone before statm\0", none, none);
     proc.addProcess("8", Exe::None, none, none, none);
 
-    const std::vector<tasklist::Process> processes = collect(proc);
+    const std::optional<std::vector<tasklist::Process>> processes = collect(proc);
+    QVERIFY(processes);
     QStringList rows;
-    for (const tasklist::Process &process : processes)
+    for (const tasklist::Process &process : *processes)
         rows << QString("%1 %2 %3")
                     .arg(process.pid)
                     .arg(QString::fromStdString(process.imageName))
@@ -193,10 +369,61 @@ void TestTasklist::collectSkipsVanishedAndSortsByPid()
                                 QString("100 a %1").arg(25 * pageKiB)}));
 }
 
+void TestTasklist::printTable_data()
+{
+    QTest::addColumn<Root>("root");
+    QTest::addColumn<bool>("outputFull");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("readable root: table, status 0") << Root::Fake << false << 0 << 0;
+    QTest::newRow("missing root: one line to stderr, status 1") << Root::Missing << false << ENOENT << 1;
+    QTest::newRow("root not a folder: one line to stderr, status 1")
+        << Root::PlainFile << false << ENOTDIR << 1;
+    QTest::newRow("output not written: status 1") << Root::Fake << true << 0 << 1;
+}
+
+void TestTasklist::printTable()
+{
+    QFETCH(Root, root);
+    QFETCH(bool, outputFull);
+    QFETCH(int, error);
+    QFETCH(int, status);
+
+    FakeProc proc;
+    proc.addProcess("42", Exe::None, QByteArray(), QByteArray(), "Tarvo-M210.exe");
+    QTemporaryDir elsewhere;
+    QString rootPath = proc.root();
+    if (root == Root::Missing)
+        rootPath = elsewhere.filePath("missing");
+    if (root == Root::PlainFile) {
+        rootPath = elsewhere.filePath("file");
+        QFile file(rootPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QTemporaryFile out;
+    QTemporaryFile err;
+    QFile full("/dev/full");
+    QVERIFY(out.open() && err.open());
+    QVERIFY(!outputFull || full.open(QIODevice::WriteOnly));
+
+    const int outFd = outputFull ? full.handle() : out.handle();
+    QCOMPARE(tasklist::printTable(QFile::encodeName(rootPath).constData(), outFd, err.handle()), status);
+
+    QVERIFY(out.seek(0) && err.seek(0));
+    const QByteArray written = out.readAll();
+    const QByteArray message = error == 0 ? QByteArray()
+                                          : "tasklist: cannot read " + QFile::encodeName(rootPath) + ": "
+                                                + QByteArray(std::strerror(error)) + '\n';
+    QCOMPARE(err.readAll(), message);
+    if (error != 0 || outputFull)
+        QCOMPARE(written, QByteArray());
+    else
+        QVERIFY2(written.startsWith(tableHead) && written.contains(rowStart("Tarvo-M210.exe", 42)), written);
+}
+
 void TestTasklist::listsRunningProgramWithFullName()
 {
-    const QString binDir = qEnvironmentVariable("LAUNCHER_BIN_DIR");
-    QVERIFY2(!binDir.isEmpty(), "LAUNCHER_BIN_DIR names the folder holding the built tasklist");
     QTemporaryDir dir;
     const QString model = dir.filePath("Brelm VX-Q1390C.exe");
     QVERIFY(QFile::copy("/bin/sleep", model));
@@ -205,27 +432,64 @@ void TestTasklist::listsRunningProgramWithFullName()
     child.start(model, {"60"});
     QVERIFY(child.waitForStarted());
     const qint64 childPid = child.processId();
-    QProcess lister;
-    lister.start(binDir + "/tasklist", QStringList());
-    const bool listed = lister.waitForFinished();
-    const QByteArray output = lister.readAllStandardOutput();
+    const QByteArray output = runLister();
     child.kill();
     child.waitForFinished();
 
-    QVERIFY(listed);
-    QCOMPARE(lister.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(lister.exitCode(), 0);
-    QVERIFY(output.startsWith(tableHead));
-    const QByteArray row =
-        QString("%1 %2 Console ").arg("Brelm VX-Q1390C.exe", -25).arg(childPid, 8).toUtf8();
-    QVERIFY2(output.contains('\n' + row), output.constData());
+    QVERIFY2(output.startsWith(tableHead), output.constData());
+    QVERIFY2(output.contains(rowStart("Brelm VX-Q1390C.exe", childPid)), output.constData());
 
-    QList<long> pids;
-    for (const QByteArray &line : output.mid(tableHead.size()).split('\n'))
-        if (!line.isEmpty())
-            pids << line.mid(26, 8).trimmed().toLong();
+    const QList<long> pids = listedPids(output);
     QVERIFY(std::is_sorted(pids.cbegin(), pids.cend()));
     QVERIFY(pids.contains(getpid()));
+}
+
+// Run through its #! line, a script is the shell's process: exe and argv[0]
+// name the shell, comm the script.
+void TestTasklist::listsScriptByItsOwnName()
+{
+    QTemporaryDir dir;
+    const QString model = dir.filePath("Tarvo-M210.exe");
+    QFile script(model);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    QVERIFY(script.write("#!/bin/sh\nread -r line\n") > 0);
+    script.close();
+    QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
+
+    QProcess child;
+    child.start(model, QStringList());
+    QVERIFY(child.waitForStarted());
+    const qint64 childPid = child.processId();
+    const QByteArray output = runLister();
+    child.closeWriteChannel();
+    child.waitForFinished();
+
+    QVERIFY2(output.startsWith(tableHead), output.constData());
+    QVERIFY2(output.contains(rowStart("Tarvo-M210.exe", childPid)), output.constData());
+}
+
+void TestTasklist::leavesOutRealZombie()
+{
+    const ForkedChild child([] {});
+    QVERIFY(child.pid() > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(procState(child.pid()), 'Z', 30000);
+
+    const QByteArray output = runLister();
+    QVERIFY2(output.startsWith(tableHead), output.constData());
+    const QList<long> pids = listedPids(output);
+    QVERIFY(pids.contains(getpid()));
+    QVERIFY2(!pids.contains(child.pid()), output.constData());
+}
+
+void TestTasklist::listsProcessWhoseLeaderEnded()
+{
+    const ForkedChild child(endLeaderKeepThread);
+    QVERIFY(child.pid() > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(procState(child.pid()), 'Z', 30000);
+
+    const QByteArray output = runLister();
+    QVERIFY2(output.startsWith(tableHead), output.constData());
+    QVERIFY2(output.contains(rowStart("tst_tasklist", child.pid())), output.constData());
 }
 
 QTEST_GUILESS_MAIN(TestTasklist)
