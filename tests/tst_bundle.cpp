@@ -1,7 +1,9 @@
 // What the registered resource bundle holds and how it is stored.
+#include "BundleDigests.h"
 #include "BundleImages.h"
 #include "Globals.h"
 
+#include <QCryptographicHash>
 #include <QImageReader>
 #include <QPixmap>
 #include <QProcess>
@@ -18,6 +20,8 @@ private slots:
     void images_data();
     void images();
     void payloads();
+    void digests_data();
+    void digests();
     void translationEntries();
     void storage();
     void icon();
@@ -55,6 +59,28 @@ void TestBundle::payloads()
     QVERIFY(QFile::exists(QStringLiteral(":/exe/Brelm VX-Q1390C.exe")));
     QVERIFY(!QFile::exists(QStringLiteral(":/exe/brelm vx-q1390c.exe")));
     QCOMPARE(QDir(QStringLiteral(":/exe")).entryList().size(), 7);
+}
+
+void TestBundle::digests_data()
+{
+    QTest::addColumn<QString>("path");
+
+    for (const QString &model : g_modelList)
+        QTest::newRow(qPrintable(model)) << QStringLiteral(":/exe/") + model + QStringLiteral(".exe");
+}
+
+void TestBundle::digests()
+{
+    QFETCH(QString, path);
+
+    // The table was taken from the files the bundle was made of; it must
+    // match the bytes the bundle actually holds.
+    QFile payload(path);
+    QVERIFY(payload.open(QIODevice::ReadOnly));
+    QCryptographicHash md5(QCryptographicHash::Md5);
+    QVERIFY(md5.addData(&payload));
+    QCOMPARE(BundleDigests::Recorded(path), QString::fromLatin1(md5.result().toHex()));
+    QVERIFY(BundleDigests::Recorded(path.toLower()).isEmpty());
 }
 
 void TestBundle::translationEntries()
