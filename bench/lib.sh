@@ -27,3 +27,13 @@ report() {
 now_us() {
     echo "${EPOCHREALTIME/./}"
 }
+
+# Prints one figure line of single values: LABEL, ours, the peer's name and
+# its value, a unit divisor and name, and the goal text.
+#   report_value "build tree" "$ours" "small stand-ins" "$theirs" 1000000 MB "goal < 500 MB"
+report_value() {
+    local label=$1 ours=$2 peer=$3 theirs=$4 div=$5 unit=$6 goal=$7
+    awk -v l="$label" -v o="$ours" -v p="$peer" -v t="$theirs" -v d="$div" -v u="$unit" -v g="$goal" 'BEGIN {
+        printf "%s: %.1f %s vs %s %.1f %s  ratio %.2f  (%s)\n", l, o / d, u, p, t / d, u, o / t, g
+    }'
+}
