@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 #include "StartupLanguage.h"
+#include "StyleImages.h"
 
 #include <QApplication>
 
@@ -9,6 +10,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const std::optional<QSettings> settings = StartupLanguage::OpenSettings();
     StartupLanguage::Apply(settings);
+    StyleImages::Preload();
 
     MainWindow window(nullptr);
     window.show();

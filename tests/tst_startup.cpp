@@ -2,10 +2,13 @@
 #include "Globals.h"
 #include "SetLanguage.h"
 #include "StartupLanguage.h"
+#include "StyleImages.h"
 #include "TestHome.h"
 
 #include <QDirIterator>
 #include <QFile>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
@@ -103,6 +106,8 @@ private slots:
     void switcherStates_data();
     void switcherStates();
     void missingTranslation();
+    void preloadedImages_data();
+    void preloadedImages();
 
 private:
     QString settingsFile() const;
@@ -314,6 +319,31 @@ void TestStartup::missingTranslation()
     switcher->ChangeLanguage(1);
     QCOMPARE(spy.count(), 1);
     QVERIFY(englishInstalled());
+}
+
+void TestStartup::preloadedImages_data()
+{
+    QTest::addColumn<QString>("name");
+    const QDir folder(QStringLiteral(":/Images"));
+    for (const QFileInfo &file : folder.entryInfoList({QStringLiteral("*.png")}, QDir::Files))
+        QTest::newRow(qPrintable(file.completeBaseName())) << folder.filePath(file.completeBaseName());
+    QVERIFY(QDir(QStringLiteral(":/Images")).exists(QStringLiteral("Corvi_Main.png")));
+}
+
+void TestStartup::preloadedImages()
+{
+    QFETCH(QString, name);
+    QPixmapCache::clear();
+    const QImage decoded = QImage(name + QStringLiteral(".png")).convertToFormat(QImage::Format_ARGB32);
+
+    StyleImages::Preload();
+    // With the bundle gone, only the cache can give a style sheet its image.
+    qCleanupResources_launcher();
+    const QPixmap cached(name);
+    qInitResources_launcher();
+
+    QVERIFY(!decoded.isNull());
+    QCOMPARE(cached.toImage().convertToFormat(QImage::Format_ARGB32), decoded);
 }
 
 QTEST_MAIN(TestStartup)
