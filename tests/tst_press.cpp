@@ -25,6 +25,7 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <functional>
@@ -131,8 +132,21 @@ const QString kFirstModel = QStringLiteral("Tarvo-M210");
 
 } // namespace
 
+// Resident peak of this process in KiB.
+qint64 peakResidentKiB()
+{
+    for (const QByteArray &line : readWholeFile(QStringLiteral("/proc/self/status")).split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
 enum class Damage { Changed, Truncated, Emptied, Deleted };
 Q_DECLARE_METATYPE(Damage)
+
+enum class OddTarget { Fifo, LinkToDevice, DanglingLink, LinkToReadOnlyFile, NoRunBit, HugeFile };
+Q_DECLARE_METATYPE(OddTarget)
 
 class TestPress : public QObject
 {
@@ -150,10 +164,16 @@ private slots:
     void damagedCopyIsReplaced();
     void folderAtTarget_data();
     void folderAtTarget();
+    void oddTargets_data();
+    void oddTargets();
+    void interruptedInstall_data();
+    void interruptedInstall();
     void runningPrograms_data();
     void runningPrograms();
     void noLister();
     void hangingLister();
+    void chattyListers_data();
+    void chattyListers();
     void texts_data();
     void texts();
     void lastPressWins();
@@ -501,6 +521,115 @@ void TestPress::folderAtTarget()
     verifyOneBox(QStringLiteral("错误"), kFirstModel + QStringLiteral(" 运行失败"));
 }
 
+void TestPress::oddTargets_data()
+{
+    QTest::addColumn<OddTarget>("odd");
+    QTest::newRow("FIFO") << OddTarget::Fifo;
+    QTest::newRow("link to an endless device") << OddTarget::LinkToDevice;
+    QTest::newRow("dangling link") << OddTarget::DanglingLink;
+    QTest::newRow("link to a current read-only copy elsewhere") << OddTarget::LinkToReadOnlyFile;
+    QTest::newRow("current copy without run bit") << OddTarget::NoRunBit;
+    QTest::newRow("8 GiB file") << OddTarget::HugeFile;
+}
+
+void TestPress::oddTargets()
+{
+    QFETCH(OddTarget, odd);
+    const QString target = installed(kFirstModel);
+    const QString elsewhere = m_root->filePath(QStringLiteral("elsewhere.exe"));
+    const QByteArray bundle = bundleBytes(kFirstModel);
+    QVERIFY(QDir().mkpath(folder()));
+    switch (odd) {
+    case OddTarget::Fifo:
+        QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0644), 0);
+        break;
+    case OddTarget::LinkToDevice:
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), target));
+        break;
+    case OddTarget::DanglingLink:
+        QVERIFY(QFile::link(m_root->filePath(QStringLiteral("nowhere")), target));
+        break;
+    case OddTarget::LinkToReadOnlyFile:
+        QVERIFY(writeFile(elsewhere, bundle) && setMode(elsewhere, 0444));
+        QVERIFY(QFile::link(elsewhere, target));
+        break;
+    case OddTarget::NoRunBit:
+        QVERIFY(writeFile(target, bundle) && setMode(target, 0444));
+        break;
+    case OddTarget::HugeFile:
+        QFile huge(target);
+        if (!huge.open(QIODevice::WriteOnly) || !huge.resize(qint64(8) << 30))
+            QSKIP("the file system takes no sparse 8 GiB file");
+        break;
+    }
+
+    press(kFirstModel);
+    QVERIFY2(m_clock.elapsed() < 10000, "the press held the window");
+    QVERIFY(settle(1));
+
+    const QFileInfo copy(target);
+    QVERIFY(copy.isFile() && !copy.isSymLink());
+    QCOMPARE(fileMode(target), 0555);
+    QCOMPARE(digest(readWholeFile(target)), digest(bundle));
+    QCOMPARE(startedAs(target).size(), 1);
+    QVERIFY(m_boxes.isEmpty());
+    if (odd == OddTarget::LinkToReadOnlyFile) {
+        QCOMPARE(fileMode(elsewhere), 0444);
+        QCOMPARE(readWholeFile(elsewhere), bundle);
+    }
+}
+
+void TestPress::interruptedInstall_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::newRow("missing copy") << QByteArray();
+    QTest::newRow("outdated copy") << QByteArray("outdated");
+}
+
+// The install step, killed at moments spread over its run, leaves what stood
+// there or the whole copy; a complete copy under a temporary name may stay.
+void TestPress::interruptedInstall()
+{
+    QFETCH(QByteArray, before);
+    const QString target = installed(kFirstModel);
+    const QByteArray bundle = bundleBytes(kFirstModel);
+    QVERIFY(QDir().mkpath(folder()));
+    const QDir::Filters everything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+
+    // From the start of the process on, until it outruns the kill.
+    int finishedInARow = 0;
+    for (int delayMs = 0; finishedInARow < 3 && delayMs < 5000; ++delayMs) {
+        QFile::remove(target);
+        if (!before.isNull())
+            QVERIFY(writeFile(target, before) && setMode(target, 0555));
+        QProcess step;
+        step.start(QStringLiteral(PRESS_STEP), {kFirstModel, folder()});
+        QVERIFY(step.waitForStarted());
+        QThread::msleep(ulong(delayMs));
+        ::kill(pid_t(step.processId()), SIGKILL);
+        QVERIFY(step.waitForFinished());
+        finishedInARow = step.exitStatus() == QProcess::NormalExit ? finishedInARow + 1 : 0;
+
+        const QString at = QStringLiteral("killed after %1 ms").arg(delayMs);
+        const QByteArray standing = readWholeFile(target);
+        if (standing == bundle)
+            QVERIFY2(fileMode(target) == 0555, qPrintable(at));
+        else
+            QVERIFY2(QFileInfo::exists(target) ? standing == before : before.isNull(), qPrintable(at));
+        for (const QString &name : QDir(folder()).entryList(everything)) {
+            const QString path = folder() + name;
+            if (path != target)
+                QVERIFY2(readWholeFile(path) == bundle && fileMode(path) == 0555, qPrintable(at + name));
+        }
+    }
+    QCOMPARE(finishedInARow, 3);
+
+    press(kFirstModel);
+    QVERIFY(settle(1));
+    QCOMPARE(digest(readWholeFile(target)), digest(bundle));
+    QCOMPARE(startedAs(target).size(), 1);
+}
+
 void TestPress::runningPrograms_data()
 {
     QTest::addColumn<QByteArray>("listing");
@@ -568,6 +697,46 @@ void TestPress::hangingLister()
              qPrintable(QStringLiteral("notice after %1 ms").arg(m_boxes.first().openedAt)));
     QVERIFY(startedAs(target).isEmpty());
     QCOMPARE(processesWithHome(m_home), QList<qint64>());
+}
+
+void TestPress::chattyListers_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("running");
+
+    QTest::newRow("endless output") << QByteArray("exec yes 'svchost.exe   4 Console'") << QString();
+    QTest::newRow("endless standard error")
+        << QByteArray("echo Brelm-M440.exe; exec yes error >&2") << QStringLiteral("Brelm-M440");
+    QTest::newRow("300 MB after a model name")
+        << QByteArray("echo Zarn-K1380LT.exe; head -c 300000000 /dev/zero | tr '\\000' x")
+        << QStringLiteral("Zarn-K1380LT");
+    QTest::newRow("name across a read boundary")
+        << QByteArray("printf 'Brelm-Q09'; sleep 0.5; printf '75C.exe\\n'") << QStringLiteral("Brelm-Q0975C");
+    QTest::newRow("name in a read after a NUL")
+        << QByteArray("printf 'a\\000'; sleep 0.5; printf 'Tarvo-M210.exe'") << QString();
+}
+
+void TestPress::chattyListers()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, running);
+    setLister(body);
+    const QString target = installed(kFirstModel);
+    const qint64 peakBefore = peakResidentKiB();
+
+    press(kFirstModel);
+    QVERIFY(settle(1, 10000));
+
+    // Far below what the endless listers write in the 5 s they are given.
+    QVERIFY2(peakResidentKiB() - peakBefore < 512 * 1024,
+             qPrintable(QStringLiteral("peak grew by %1 KiB").arg(peakResidentKiB() - peakBefore)));
+    if (running.isEmpty()) {
+        QCOMPARE(startedAs(target).size(), 1);
+        QVERIFY(m_boxes.isEmpty());
+    } else {
+        QVERIFY(startedAs(target).isEmpty());
+        verifyOneBox(QStringLiteral("提示"), running + kNoticeTail);
+    }
 }
 
 void TestPress::texts_data()
@@ -666,10 +835,9 @@ void TestPress::noPushButtonSender()
     QVERIFY(m_boxes.isEmpty());
 }
 
+// An outdated copy that cannot be replaced is not started.
 void TestPress::removalFails()
 {
-    if (::geteuid() != 0)
-        QSKIP("needs root to make the folder immutable");
     const QString target = installed(kFirstModel);
     press(kFirstModel);
     QVERIFY(settle(1));
@@ -680,12 +848,19 @@ void TestPress::removalFails()
     outdated[outdated.size() - 1] = char(~outdated.at(outdated.size() - 1));
     QVERIFY(overwriteInstalled(target, outdated));
 
-    // Root ignores permission bits, but not the immutable attribute.
     const QString folderPath = folder();
-    const QString failure = runTool(QStringLiteral("chattr"), {QStringLiteral("+i"), folderPath});
-    if (!failure.isEmpty())
-        QSKIP(qPrintable(failure));
-    m_undo.push_back([folderPath] { runTool(QStringLiteral("chattr"), {QStringLiteral("-i"), folderPath}); });
+    if (::geteuid() == 0) {
+        // Root ignores permission bits, but not the immutable attribute.
+        const QString failure = runTool(QStringLiteral("chattr"), {QStringLiteral("+i"), folderPath});
+        if (!failure.isEmpty())
+            QSKIP(qPrintable(failure));
+        m_undo.push_back([folderPath] {
+            runTool(QStringLiteral("chattr"), {QStringLiteral("-i"), folderPath});
+        });
+    } else {
+        QVERIFY(setMode(folderPath, 0555));
+        m_undo.push_back([folderPath] { setMode(folderPath, 0755); });
+    }
 
     press(kFirstModel);
     QVERIFY(settle(2));
