@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QPixmapCache>
 
+#include <utility>
+
 namespace StyleImages {
 
 namespace {
