@@ -38,7 +38,8 @@ timed() {
     echo $(($(now_us) - begin))
 }
 
-: >"$work/unchanged" >"$work/md5sum" >"$work/copy" >"$work/cp" >"$work/dd"
+: >"$work/empty"
+: >"$work/unchanged" >"$work/md5sum" >"$work/copy" >"$work/cp" >"$work/dd" >"$work/idle" >"$work/md5empty"
 for ((i = 0; i <= runs; i++)); do
     unchanged=$(timed "$press_step" "$model" "$work/installed")
     md5=$(timed md5sum "$installed")
@@ -48,12 +49,17 @@ for ((i = 0; i <= runs; i++)); do
     cp_us=$(timed cp "$installed" "$work/peer/copy")
     rm -f "$work/peer/copy"
     dd_us=$(timed dd if="$installed" of="$work/peer/copy" bs=4M conv=fdatasync status=none)
+    # A model the bundle lacks: the process starts, finds nothing and ends.
+    idle=$(timed "$press_step" none "$work/none" || true)
+    md5empty=$(timed md5sum "$work/empty")
     if ((i > 0)); then
         echo "$unchanged" >>"$work/unchanged"
         echo "$md5" >>"$work/md5sum"
         echo "$copy" >>"$work/copy"
         echo "$cp_us" >>"$work/cp"
         echo "$dd_us" >>"$work/dd"
+        echo "$idle" >>"$work/idle"
+        echo "$md5empty" >>"$work/md5empty"
     fi
 done
 cmp -s "$installed" "$target" || { echo "press_step installed a wrong copy" >&2; exit 1; }
@@ -63,3 +69,6 @@ report "press on an unchanged copy" "$(stats <"$work/unchanged")" "md5sum of the
 report "press on a missing copy" "$(stats <"$work/copy")" "dd bs=4M conv=fdatasync" \
     "$(stats <"$work/dd")" 1000 ms "goal <= 1.3"
 report "press on a missing copy" "$(stats <"$work/copy")" "cp" "$(stats <"$work/cp")" 1000 ms "no goal"
+# What the process start alone costs each side: Qt Core's loading.
+report "press_step start, no file work" "$(stats <"$work/idle")" "md5sum of an empty file" \
+    "$(stats <"$work/md5empty")" 1000 ms "no goal"

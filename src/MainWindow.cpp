@@ -10,7 +10,6 @@
 #include "WindowDrag.h"
 
 #include <QAction>
-#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDebug>
 #include <QDir>
@@ -220,17 +219,6 @@ void MainWindow::Slot_APP_Btn_Clicked()
     m_exeIsCurrent = PayloadInstaller::Install(resourcePath, m_exePath);
 
     QTimer::singleShot(300, this, [this] { RunDeferredStart(); });
-}
-
-QString MainWindow::GetFileMd5(QString path)
-{
-    QCryptographicHash hash(QCryptographicHash::Md5);
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    hash.addData(&file);
-    const QByteArray hex = hash.result().toHex();
-    file.close();
-    return QString::fromLatin1(hex);
 }
 
 QString MainWindow::GetRunningModel()

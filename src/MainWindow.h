@@ -22,10 +22,6 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // The file's MD5 digest in lowercase hex; that of empty input when the
-    // file cannot be read.
-    static QString GetFileMd5(QString path);
-
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

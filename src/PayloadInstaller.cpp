@@ -1,9 +1,9 @@
 #include "PayloadInstaller.h"
 
 #include "BundleDigests.h"
-#include "MainWindow.h"
 #include "Platform.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QResource>
@@ -31,14 +31,26 @@ Entry entryAt(const QFileInfo &info)
 QString bundleDigest(const QString &resourcePath)
 {
     const QString recorded = BundleDigests::Recorded(resourcePath);
-    return recorded.isEmpty() ? MainWindow::GetFileMd5(resourcePath) : recorded;
+    return recorded.isEmpty() ? GetFileMd5(resourcePath) : recorded;
 }
 
 // A copy of another size differs without reading it.
 bool isCurrent(const QString &resourcePath, const QFileInfo &installed)
 {
     return installed.size() == QResource(resourcePath).uncompressedSize()
-           && MainWindow::GetFileMd5(installed.filePath()) == bundleDigest(resourcePath);
+           && GetFileMd5(installed.filePath()) == bundleDigest(resourcePath);
+}
+
+bool writeAll(QSaveFile &file, const char *data, qint64 size)
+{
+    // In pieces of a few MB: one write of the whole program is slower.
+    constexpr qint64 piece = qint64(4) << 20;
+    for (qint64 done = 0; done < size; done += piece) {
+        const qint64 length = qMin(piece, size - done);
+        if (file.write(data + done, length) != length)
+            return false;
+    }
+    return true;
 }
 
 // Written beside the target and renamed over it once complete, runnable and
@@ -57,8 +69,9 @@ bool copyFromBundle(const QString &resourcePath, const QString &targetPath)
         unpacked.isNull() ? reinterpret_cast<const char *>(entry.data()) : unpacked.constData();
     const qint64 size = unpacked.isNull() ? entry.size() : unpacked.size();
 
+    Platform::PrepareToRead(data, size);
     QSaveFile file(targetPath);
-    return file.open(QIODevice::WriteOnly) && file.write(data, size) == size
+    return file.open(QIODevice::WriteOnly) && writeAll(file, data, size)
            && file.setPermissions(Platform::InstalledPermissions()) && file.commit();
 }
 
@@ -87,6 +100,17 @@ bool Install(const QString &resourcePath, const QString &targetPath)
         return true;
     }
     return false;
+}
+
+QString GetFileMd5(QString path)
+{
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    hash.addData(&file);
+    const QByteArray hex = hash.result().toHex();
+    file.close();
+    return QString::fromLatin1(hex);
 }
 
 } // namespace PayloadInstaller

@@ -13,6 +13,10 @@ namespace PayloadInstaller {
 // left as it is. A new copy appears whole, with its final mode, or not at all.
 bool Install(const QString &resourcePath, const QString &targetPath);
 
+// The file's MD5 digest in lowercase hex; that of empty input when the file
+// cannot be read.
+QString GetFileMd5(QString path);
+
 } // namespace PayloadInstaller
 
 #endif // PAYLOADINSTALLER_H

@@ -8,6 +8,9 @@
 #ifdef Q_OS_WIN
 #include <QDir>
 #include <qt_windows.h>
+#else
+#include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 #if defined(Q_OS_WIN) && defined(QT_STATIC)
@@ -48,6 +51,10 @@ bool IsStartable(const QFileInfo &)
     return true;
 }
 
+void PrepareToRead(const char *, qint64)
+{
+}
+
 void MakeReplaceable(const QString &installedFile)
 {
     // Clears the read-only attribute.
@@ -78,6 +85,21 @@ QFileDevice::Permissions InstalledPermissions()
 bool IsStartable(const QFileInfo &installed)
 {
     return installed.permission(QFileDevice::ExeOwner);
+}
+
+void PrepareToRead(const char *data, qint64 size)
+{
+#ifdef MADV_POPULATE_READ
+    // The bundle lies in the executable's own mapping, whose pages a
+    // process touches for the first time when it copies a model program.
+    const quintptr pageSize = quintptr(sysconf(_SC_PAGESIZE));
+    const quintptr begin = quintptr(data) & ~(pageSize - 1);
+    madvise(reinterpret_cast<void *>(begin), size_t(quintptr(data) + quintptr(size) - begin),
+            MADV_POPULATE_READ);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(size);
+#endif
 }
 
 void MakeReplaceable(const QString &installedFile)

@@ -18,6 +18,10 @@ QFileDevice::Permissions InstalledPermissions();
 // Whether an installed copy can be started as its mode stands.
 bool IsStartable(const QFileInfo &installed);
 
+// Maps in the memory a large write is about to read, at once rather than
+// one page fault at a time; a hint that may do nothing.
+void PrepareToRead(const char *data, qint64 size);
+
 // Lets the launcher replace an installed copy, a regular file that the
 // bundle made read-only.
 void MakeReplaceable(const QString &installedFile);
