@@ -10,18 +10,7 @@ cd "$root"
 
 big=build-bench
 
-# Runs a benchmark script that may not be written yet.
-run_if_present() {
-    local script=$1
-    shift
-    if [[ -x $script ]]; then
-        "$script" "$@"
-    else
-        echo "$(basename "$script" .sh): $script is missing"
-    fi
-}
-
 bench/build.sh "${1:-3}"
-run_if_present bench/startup.sh "$big"
-run_if_present bench/press.sh "$big"
-run_if_present bench/tasklist.sh "$big/bin/tasklist"
+bench/startup.sh "$big"
+bench/press.sh "$big"
+bench/tasklist.sh "$big/bin/tasklist"

@@ -11,8 +11,9 @@ packages=(
     # tests: resource script compiler, real display, input, locales, chattr
     binutils-mingw-w64-i686 mingw-w64-i686-dev cpp
     xvfb xdotool x11-utils locales e2fsprogs procps
-    # benchmarks: GNU time for build time and peak memory
-    time
+    # benchmarks: GNU time for build time and peak memory, Xlib for the
+    # start-up clock
+    time libx11-dev
 )
 
 sudo=""
