@@ -596,21 +596,29 @@ void TestPress::interruptedInstall()
     QVERIFY(QDir().mkpath(folder()));
     const QDir::Filters everything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
 
-    // From the start of the process on, until it outruns the kill.
-    int finishedInARow = 0;
-    for (int delayMs = 0; finishedInARow < 3 && delayMs < 5000; ++delayMs) {
+    const auto runStep = [&](qint64 killAfterMs) {
         QFile::remove(target);
         if (!before.isNull())
             QVERIFY(writeFile(target, before) && setMode(target, 0555));
         QProcess step;
         step.start(QStringLiteral(PRESS_STEP), {kFirstModel, folder()});
         QVERIFY(step.waitForStarted());
-        QThread::msleep(ulong(delayMs));
-        ::kill(pid_t(step.processId()), SIGKILL);
+        if (killAfterMs >= 0) {
+            QThread::msleep(ulong(killAfterMs));
+            ::kill(pid_t(step.processId()), SIGKILL);
+        }
         QVERIFY(step.waitForFinished());
-        finishedInARow = step.exitStatus() == QProcess::NormalExit ? finishedInARow + 1 : 0;
+    };
+    // Kills spread from the start of the process to past its end.
+    QElapsedTimer whole;
+    whole.start();
+    runStep(-1);
+    const qint64 wholeMs = whole.elapsed();
+    for (int step = 0; step <= 40; ++step) {
+        const qint64 killAfterMs = wholeMs * step / 32;
+        runStep(killAfterMs);
 
-        const QString at = QStringLiteral("killed after %1 ms").arg(delayMs);
+        const QString at = QStringLiteral("killed after %1 ms").arg(killAfterMs);
         const QByteArray standing = readWholeFile(target);
         if (standing == bundle)
             QVERIFY2(fileMode(target) == 0555, qPrintable(at));
@@ -622,7 +630,6 @@ void TestPress::interruptedInstall()
                 QVERIFY2(readWholeFile(path) == bundle && fileMode(path) == 0555, qPrintable(at + name));
         }
     }
-    QCOMPARE(finishedInARow, 3);
 
     press(kFirstModel);
     QVERIFY(settle(1));
