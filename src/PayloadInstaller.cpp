@@ -82,12 +82,14 @@ bool Install(const QString &resourcePath, const QString &targetPath)
     const QFileInfo installed(targetPath);
     switch (entryAt(installed)) {
     case Entry::Missing:
-    case Entry::Special:
         return copyFromBundle(resourcePath, targetPath);
     case Entry::Folder:
         return false;
     case Entry::Link:
-        // The copy would otherwise be written where the link points.
+    case Entry::Special:
+        // No copy to keep: removed first, as the copy would otherwise be
+        // written where a link points, and a read-only node would refuse
+        // Qt's replacement.
         return QFile::remove(targetPath) && copyFromBundle(resourcePath, targetPath);
     case Entry::RegularFile:
         if (!isCurrent(resourcePath, installed)) {

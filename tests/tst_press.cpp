@@ -524,7 +524,7 @@ void TestPress::folderAtTarget()
 void TestPress::oddTargets_data()
 {
     QTest::addColumn<OddTarget>("odd");
-    QTest::newRow("FIFO") << OddTarget::Fifo;
+    QTest::newRow("read-only FIFO") << OddTarget::Fifo;
     QTest::newRow("link to an endless device") << OddTarget::LinkToDevice;
     QTest::newRow("dangling link") << OddTarget::DanglingLink;
     QTest::newRow("link to a current read-only copy elsewhere") << OddTarget::LinkToReadOnlyFile;
@@ -541,7 +541,7 @@ void TestPress::oddTargets()
     QVERIFY(QDir().mkpath(folder()));
     switch (odd) {
     case OddTarget::Fifo:
-        QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0644), 0);
+        QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0444), 0);
         break;
     case OddTarget::LinkToDevice:
         QVERIFY(QFile::link(QStringLiteral("/dev/zero"), target));
