@@ -13,7 +13,6 @@
 #include <QDeadlineTimer>
 #include <QDebug>
 #include <QDir>
-#include <QFile>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
