@@ -31,11 +31,13 @@ installed=$work/installed/$model.exe
 echo "$model.exe: $(stat -c %s "$installed") bytes, $runs runs each"
 
 # Prints the microseconds that the command took.
+# EPOCHREALTIME is read in place: a command substitution would time its own
+# fork too.
 timed() {
-    local begin
-    begin=$(now_us)
+    local begin=${EPOCHREALTIME/./}
     "$@" >/dev/null
-    echo $(($(now_us) - begin))
+    local end=${EPOCHREALTIME/./}
+    echo $((end - begin))
 }
 
 : >"$work/empty"

@@ -40,6 +40,12 @@ QString TasklistProgram()
            + QStringLiteral("/tasklist.exe");
 }
 
+QStringList SettingsFiles(const QString &, const QString &)
+{
+    // The registry.
+    return QStringList();
+}
+
 QFileDevice::Permissions InstalledPermissions()
 {
     // No write permission is the read-only attribute.
@@ -72,6 +78,19 @@ QString TasklistProgram()
         return lister;
     const QString beside = QCoreApplication::applicationDirPath() + QLatin1Char('/') + lister;
     return QFileInfo(beside).isExecutable() ? beside : lister;
+}
+
+QStringList SettingsFiles(const QString &organisation, const QString &application)
+{
+    // The application's file and the organisation's, as Qt's native format
+    // keeps them here.
+    QStringList files;
+    for (const QString &folder : QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation)) {
+        const QString base = folder + QLatin1Char('/') + organisation;
+        files << base + QLatin1Char('/') + application + QStringLiteral(".conf")
+              << base + QStringLiteral(".conf");
+    }
+    return files;
 }
 
 QFileDevice::Permissions InstalledPermissions()

@@ -3,6 +3,7 @@
 
 #include <QFileDevice>
 #include <QString>
+#include <QStringList>
 
 class QFileInfo;
 
@@ -11,6 +12,10 @@ namespace Platform {
 
 // The process lister whose table the running-program check searches.
 QString TasklistProgram();
+
+// The files that QSettings(organisation, application) reads, in the user's
+// folder and in each system folder; none where the settings are no files.
+QStringList SettingsFiles(const QString &organisation, const QString &application);
 
 // The mode of a copy from the bundle: read-only, and startable.
 QFileDevice::Permissions InstalledPermissions();

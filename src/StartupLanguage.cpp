@@ -1,11 +1,11 @@
 #include "StartupLanguage.h"
 
 #include "Globals.h"
+#include "Platform.h"
 #include "SetLanguage.h"
 
 #include <QFileInfo>
 #include <QLocale>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <exception>
@@ -14,23 +14,6 @@
 namespace StartupLanguage {
 
 namespace {
-
-// The files behind QSettings(g_settingsOrg, g_settingsApp): the
-// application's and the organisation's, in the user's folder and in each
-// system folder. The registry and property lists need no check.
-QStringList SettingsFiles()
-{
-    QStringList files;
-#if !defined(Q_OS_WIN) && !defined(Q_OS_DARWIN)
-    const QString organisation = QLatin1Char('/') + g_settingsOrg;
-    const QString suffix = QStringLiteral(".conf");
-    for (const QString &folder : QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation)) {
-        files << folder + organisation + QLatin1Char('/') + g_settingsApp + suffix;
-        files << folder + organisation + suffix;
-    }
-#endif
-    return files;
-}
 
 // A symbolic link counts by what it leads to.
 bool MissingOrRegular(const QString &path)
@@ -44,7 +27,7 @@ bool MissingOrRegular(const QString &path)
 std::optional<QSettings> OpenSettings()
 {
     // QSettings reads its files as it is constructed, so check first.
-    const QStringList files = SettingsFiles();
+    const QStringList files = Platform::SettingsFiles(g_settingsOrg, g_settingsApp);
     if (!std::all_of(files.begin(), files.end(), MissingOrRegular))
         return std::nullopt;
     return std::optional<QSettings>(std::in_place, g_settingsOrg, g_settingsApp, nullptr);

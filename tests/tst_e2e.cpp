@@ -18,7 +18,6 @@
 #include <memory>
 
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -303,7 +302,6 @@ void TestEndToEnd::cleanup()
                              << "; windows shown:" << visibleWindowNames().join(QStringLiteral(", "));
     for (const RunningProcess &process : standIns()) {
         ::kill(pid_t(process.pid), SIGKILL);
-        ::waitpid(pid_t(process.pid), nullptr, 0);
     }
     if (m_launcher) {
         m_launcher->kill();

@@ -129,6 +129,7 @@ QString runTool(const QString &program, const QStringList &arguments)
 
 const QString kNoticeTail = QStringLiteral(" 已经运行！请关闭后再运行");
 const QString kFirstModel = QStringLiteral("Tarvo-M210");
+const QDir::Filters kEveryEntry = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
 
 } // namespace
 
@@ -214,6 +215,7 @@ private:
     void overrideEnv(const char *name, const QByteArray &value);
     void pollBoxes();
     void verifyOneBox(const QString &title, const QString &text);
+    void verifyStartedUnlessRunning(const QString &target, const QString &running);
     QString documents() const
     {
         return m_home + QStringLiteral("/Documents");
@@ -400,6 +402,19 @@ void TestPress::pollBoxes()
     seen.closedAt = m_clock.elapsed();
     seen.labelShownAtClose = label()->isVisible();
     box->done(0);
+}
+
+// Nothing running: the program started without a box. Otherwise the notice
+// names the running model and nothing started.
+void TestPress::verifyStartedUnlessRunning(const QString &target, const QString &running)
+{
+    if (running.isEmpty()) {
+        QCOMPARE(startedAs(target).size(), 1);
+        QVERIFY(m_boxes.isEmpty());
+    } else {
+        QVERIFY(startedAs(target).isEmpty());
+        verifyOneBox(QStringLiteral("提示"), running + kNoticeTail);
+    }
 }
 
 void TestPress::verifyOneBox(const QString &title, const QString &text)
@@ -594,7 +609,6 @@ void TestPress::interruptedInstall()
     const QString target = installed(kFirstModel);
     const QByteArray bundle = bundleBytes(kFirstModel);
     QVERIFY(QDir().mkpath(folder()));
-    const QDir::Filters everything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
 
     const auto runStep = [&](qint64 killAfterMs) {
         QFile::remove(target);
@@ -624,7 +638,7 @@ void TestPress::interruptedInstall()
             QVERIFY2(fileMode(target) == 0555, qPrintable(at));
         else
             QVERIFY2(QFileInfo::exists(target) ? standing == before : before.isNull(), qPrintable(at));
-        for (const QString &name : QDir(folder()).entryList(everything)) {
+        for (const QString &name : QDir(folder()).entryList(kEveryEntry)) {
             const QString path = folder() + name;
             if (path != target)
                 QVERIFY2(readWholeFile(path) == bundle && fileMode(path) == 0555, qPrintable(at + name));
@@ -665,13 +679,7 @@ void TestPress::runningPrograms()
     QVERIFY(settle(1));
 
     QCOMPARE(digest(readWholeFile(target)), digest(bundleBytes(kFirstModel)));
-    if (running.isEmpty()) {
-        QCOMPARE(startedAs(target).size(), 1);
-        QVERIFY(m_boxes.isEmpty());
-    } else {
-        QVERIFY(startedAs(target).isEmpty());
-        verifyOneBox(QStringLiteral("提示"), running + kNoticeTail);
-    }
+    verifyStartedUnlessRunning(target, running);
 }
 
 void TestPress::noLister()
@@ -737,13 +745,7 @@ void TestPress::chattyListers()
     // Far below what the endless listers write in the 5 s they are given.
     QVERIFY2(peakResidentKiB() - peakBefore < 512 * 1024,
              qPrintable(QStringLiteral("peak grew by %1 KiB").arg(peakResidentKiB() - peakBefore)));
-    if (running.isEmpty()) {
-        QCOMPARE(startedAs(target).size(), 1);
-        QVERIFY(m_boxes.isEmpty());
-    } else {
-        QVERIFY(startedAs(target).isEmpty());
-        verifyOneBox(QStringLiteral("提示"), running + kNoticeTail);
-    }
+    verifyStartedUnlessRunning(target, running);
 }
 
 void TestPress::texts_data()
@@ -900,9 +902,8 @@ void TestPress::diskFull()
 
     QCOMPARE(g_debugLines, QStringList{QStringLiteral("新建目录是否成功 true")});
     QVERIFY(!QFileInfo::exists(target));
-    const QDir::Filters everything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
-    QCOMPARE(QDir(folder()).entryList(everything), QStringList());
-    QCOMPARE(QDir(m_tmpDir).entryList(everything), QStringList());
+    QCOMPARE(QDir(folder()).entryList(kEveryEntry), QStringList());
+    QCOMPARE(QDir(m_tmpDir).entryList(kEveryEntry), QStringList());
     QVERIFY(startedAs(target).isEmpty());
     verifyOneBox(QStringLiteral("错误"), kFirstModel + QStringLiteral(" 运行失败"));
 }
