@@ -4,10 +4,12 @@
 #include "Platform.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QResource>
-#include <QSaveFile>
+#include <QTemporaryFile>
 
 namespace PayloadInstaller {
 namespace {
@@ -41,7 +43,7 @@ bool isCurrent(const QString &resourcePath, const QFileInfo &installed)
            && GetFileMd5(installed.filePath()) == bundleDigest(resourcePath);
 }
 
-bool writeAll(QSaveFile &file, const char *data, qint64 size)
+bool writeAll(QFileDevice &file, const char *data, qint64 size)
 {
     // In pieces of a few MB: one write of the whole program is slower.
     constexpr qint64 piece = qint64(4) << 20;
@@ -53,9 +55,30 @@ bool writeAll(QSaveFile &file, const char *data, qint64 size)
     return true;
 }
 
+// The copy is written under this name beside the target until it replaces
+// the target.
+const QString kPendingSuffix = QStringLiteral(".part-");
+
+// A killed install leaves its copy under a temporary name: complete, or
+// partial where the file system takes no unnamed files. The next install of
+// the same program removes it, so that they never pile up.
+void removeLeftovers(const QString &targetPath)
+{
+    const QFileInfo target(targetPath);
+    const QRegularExpression leftover(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(target.fileName() + kPendingSuffix) + QStringLiteral("[A-Za-z0-9]{6}")));
+    QDir folder = target.dir();
+    for (const QString &name :
+         folder.entryList(QDir::Files | QDir::NoSymLinks | QDir::Hidden | QDir::System)) {
+        if (leftover.match(name).hasMatch())
+            folder.remove(name);
+    }
+}
+
 // Written beside the target and renamed over it once complete, runnable and
 // on disk, so that a crash at any moment leaves either what stood there or
-// the whole copy.
+// the whole copy. The rename replaces the entry alone: a link, a node or a
+// file of several names that stood there is neither followed nor changed.
 bool copyFromBundle(const QString &resourcePath, const QString &targetPath)
 {
     QResource entry(resourcePath);
@@ -70,38 +93,43 @@ bool copyFromBundle(const QString &resourcePath, const QString &targetPath)
     const qint64 size = unpacked.isNull() ? entry.size() : unpacked.size();
 
     Platform::PrepareToRead(data, size);
-    QSaveFile file(targetPath);
-    return file.open(QIODevice::WriteOnly) && writeAll(file, data, size)
-           && file.setPermissions(Platform::InstalledPermissions()) && file.commit();
+    QTemporaryFile file(targetPath + kPendingSuffix + QStringLiteral("XXXXXX"));
+    if (!file.open() || !writeAll(file, data, size) || !file.setPermissions(Platform::InstalledPermissions())
+        || !file.flush() || !Platform::FlushToDisk(file))
+        return false;
+    // Asking for the name gives a name to a file that has none yet.
+    const QString written = file.fileName();
+    file.close();
+    if (!Platform::ReplaceEntry(written, targetPath))
+        return false;
+    file.setAutoRemove(false);
+    return true;
 }
 
 } // namespace
 
 bool Install(const QString &resourcePath, const QString &targetPath)
 {
+    removeLeftovers(targetPath);
     const QFileInfo installed(targetPath);
     switch (entryAt(installed)) {
     case Entry::Missing:
-        return copyFromBundle(resourcePath, targetPath);
-    case Entry::Folder:
-        return false;
     case Entry::Link:
     case Entry::Special:
-        // No copy to keep: removed first, as the copy would otherwise be
-        // written where a link points, and a read-only node would refuse
-        // Qt's replacement.
-        return QFile::remove(targetPath) && copyFromBundle(resourcePath, targetPath);
+        break;
+    case Entry::Folder:
+        return false;
     case Entry::RegularFile:
-        if (!isCurrent(resourcePath, installed)) {
-            Platform::MakeReplaceable(targetPath);
-            return copyFromBundle(resourcePath, targetPath);
-        }
+        // A file that also stands under another name is replaced, never
+        // changed, so that the other name keeps its bytes and its mode.
+        if (Platform::HasOtherNames(targetPath) || !isCurrent(resourcePath, installed))
+            break;
         // A crash between an older copy and its mode leaves it unrunnable.
         if (!Platform::IsStartable(installed))
             QFile::setPermissions(targetPath, Platform::InstalledPermissions());
         return true;
     }
-    return false;
+    return copyFromBundle(resourcePath, targetPath);
 }
 
 QString GetFileMd5(QString path)

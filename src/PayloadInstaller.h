@@ -9,8 +9,9 @@ namespace PayloadInstaller {
 
 // Leaves targetPath equal to the bundle entry at resourcePath, regular and
 // startable, where it can; returns whether it did. Anything at targetPath
-// that is not a current regular file is replaced, except a folder, which is
-// left as it is. A new copy appears whole, with its final mode, or not at all.
+// that is not a current regular file of that one name is replaced, except a
+// folder, which is left as it is. A new copy appears whole, with its final
+// mode, or not at all; what an earlier killed install left beside it goes.
 bool Install(const QString &resourcePath, const QString &targetPath);
 
 // The file's MD5 digest in lowercase hex; that of empty input when the file

@@ -7,9 +7,13 @@
 
 #ifdef Q_OS_WIN
 #include <QDir>
+#include <io.h>
 #include <qt_windows.h>
+#include <string>
 #else
+#include <cstdio>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -61,10 +65,43 @@ void PrepareToRead(const char *, qint64)
 {
 }
 
-void MakeReplaceable(const QString &installedFile)
+namespace {
+
+std::wstring nativePath(const QString &path)
 {
-    // Clears the read-only attribute.
-    QFile::setPermissions(installedFile, QFileDevice::ReadOther | QFileDevice::WriteOther);
+    return QDir::toNativeSeparators(path).toStdWString();
+}
+
+} // namespace
+
+bool HasOtherNames(const QString &file)
+{
+    const HANDLE handle =
+        CreateFileW(nativePath(file).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION information;
+    const bool known = GetFileInformationByHandle(handle, &information);
+    CloseHandle(handle);
+    return known && information.nNumberOfLinks > 1;
+}
+
+bool FlushToDisk(QFileDevice &file)
+{
+    return FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(file.handle())));
+}
+
+bool ReplaceEntry(const QString &from, const QString &to)
+{
+    // Windows replaces no read-only file: the attribute of the copy being
+    // replaced is cleared first.
+    const std::wstring target = nativePath(to);
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        SetFileAttributesW(target.c_str(), attributes & ~DWORD(FILE_ATTRIBUTE_READONLY));
+    return MoveFileExW(nativePath(from).c_str(), target.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 
 #else
@@ -121,10 +158,22 @@ void PrepareToRead(const char *data, qint64 size)
 #endif
 }
 
-void MakeReplaceable(const QString &installedFile)
+bool HasOtherNames(const QString &file)
 {
-    // Qt's atomic save refuses to replace a file its owner cannot write.
-    QFile::setPermissions(installedFile, QFile::permissions(installedFile) | QFileDevice::WriteOwner);
+    struct stat status;
+    return ::lstat(QFile::encodeName(file).constData(), &status) == 0 && status.st_nlink > 1;
+}
+
+bool FlushToDisk(QFileDevice &file)
+{
+    return ::fdatasync(file.handle()) == 0;
+}
+
+bool ReplaceEntry(const QString &from, const QString &to)
+{
+    // Unlike QFile::rename, replaces an entry that stands at to, and only
+    // its name: its mode and any other name it has stay.
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
 #endif

@@ -27,9 +27,16 @@ bool IsStartable(const QFileInfo &installed);
 // one page fault at a time; a hint that may do nothing.
 void PrepareToRead(const char *data, qint64 size);
 
-// Lets the launcher replace an installed copy, a regular file that the
-// bundle made read-only.
-void MakeReplaceable(const QString &installedFile);
+// Whether the file stands under another name too (a hard link), so that a
+// change to it would show there as well.
+bool HasOtherNames(const QString &file);
+
+// Writes the open file's data through to the disk.
+bool FlushToDisk(QFileDevice &file);
+
+// Puts the file at from in the place of the entry at to, in one step: the
+// entry that stood there, whatever it was, is neither followed nor changed.
+bool ReplaceEntry(const QString &from, const QString &to);
 
 } // namespace Platform
 

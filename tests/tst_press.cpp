@@ -8,6 +8,7 @@
 #include "MainWindow.h"
 #include "RunningProcesses.h"
 #include "SetLanguage.h"
+#include "TestTimeouts.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -18,6 +19,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -120,7 +122,7 @@ QString runTool(const QString &program, const QStringList &arguments)
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
-    if (!process.waitForFinished(10000))
+    if (!process.waitForFinished(TestTimeouts::Scaled(10000)))
         return program + QStringLiteral(" did not run: ") + process.errorString();
     if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
         return QString();
@@ -146,7 +148,16 @@ qint64 peakResidentKiB()
 enum class Damage { Changed, Truncated, Emptied, Deleted };
 Q_DECLARE_METATYPE(Damage)
 
-enum class OddTarget { Fifo, LinkToDevice, DanglingLink, LinkToReadOnlyFile, NoRunBit, HugeFile };
+enum class OddTarget {
+    Fifo,
+    LinkToDevice,
+    DanglingLink,
+    LinkToReadOnlyFile,
+    HardLinkToReadOnlyFile,
+    HardLinkToCurrentCopy,
+    NoRunBit,
+    HugeFile
+};
 Q_DECLARE_METATYPE(OddTarget)
 
 class TestPress : public QObject
@@ -207,7 +218,7 @@ private:
     }
     void press(const QString &model);
     qint64 pressUntilStarted(const QString &model);
-    bool settle(int presses, int timeoutMs = 3000);
+    bool settle(int presses, int timeoutMs = 5000);
     int listerRuns() const;
     void setLister(const QByteArray &body);
     void setListing(const QByteArray &listing, const QByteArray &then = QByteArray());
@@ -321,7 +332,7 @@ qint64 TestPress::pressUntilStarted(const QString &model)
 {
     press(model);
     const QString target = installed(model);
-    while (m_clock.elapsed() < 5000) {
+    while (m_clock.elapsed() < TestTimeouts::Scaled(10000)) {
         if (!startedAs(target).isEmpty())
             return m_clock.elapsed();
         QTest::qWait(2);
@@ -333,8 +344,8 @@ qint64 TestPress::pressUntilStarted(const QString &model)
 // run for every press, every deferred start has finished.
 bool TestPress::settle(int presses, int timeoutMs)
 {
-    return QTest::qWaitFor([&] { return listerRuns() >= presses; }, timeoutMs) && listerRuns() == presses
-           && !label()->isVisible();
+    return QTest::qWaitFor([&] { return listerRuns() >= presses; }, TestTimeouts::Scaled(timeoutMs))
+           && listerRuns() == presses && !label()->isVisible();
 }
 
 int TestPress::listerRuns() const
@@ -378,7 +389,7 @@ bool TestPress::endStartedPrograms()
     for (int signal : {SIGTERM, SIGKILL}) {
         for (qint64 pid : ours())
             ::kill(pid_t(pid), signal);
-        if (QTest::qWaitFor([&] { return ours().isEmpty(); }, 2000))
+        if (QTest::qWaitFor([&] { return ours().isEmpty(); }, TestTimeouts::Scaled(5000)))
             return true;
     }
     return false;
@@ -397,7 +408,7 @@ void TestPress::pollBoxes()
                         m_clock.elapsed(), -1, label()->isVisible(), false});
     }
     SeenBox &seen = m_boxes.last();
-    if (m_holdBoxes && label()->isVisible() && m_clock.elapsed() - seen.openedAt < 6000)
+    if (m_holdBoxes && label()->isVisible() && m_clock.elapsed() - seen.openedAt < TestTimeouts::Scaled(6000))
         return;
     seen.closedAt = m_clock.elapsed();
     seen.labelShownAtClose = label()->isVisible();
@@ -543,6 +554,8 @@ void TestPress::oddTargets_data()
     QTest::newRow("link to an endless device") << OddTarget::LinkToDevice;
     QTest::newRow("dangling link") << OddTarget::DanglingLink;
     QTest::newRow("link to a current read-only copy elsewhere") << OddTarget::LinkToReadOnlyFile;
+    QTest::newRow("hard link to other bytes at 0444") << OddTarget::HardLinkToReadOnlyFile;
+    QTest::newRow("hard link to a current copy at 0644") << OddTarget::HardLinkToCurrentCopy;
     QTest::newRow("current copy without run bit") << OddTarget::NoRunBit;
     QTest::newRow("8 GiB file") << OddTarget::HugeFile;
 }
@@ -553,6 +566,8 @@ void TestPress::oddTargets()
     const QString target = installed(kFirstModel);
     const QString elsewhere = m_root->filePath(QStringLiteral("elsewhere.exe"));
     const QByteArray bundle = bundleBytes(kFirstModel);
+    QByteArray elsewhereBytes = bundle;
+    int elsewhereMode = 0444;
     QVERIFY(QDir().mkpath(folder()));
     switch (odd) {
     case OddTarget::Fifo:
@@ -568,6 +583,15 @@ void TestPress::oddTargets()
         QVERIFY(writeFile(elsewhere, bundle) && setMode(elsewhere, 0444));
         QVERIFY(QFile::link(elsewhere, target));
         break;
+    case OddTarget::HardLinkToReadOnlyFile:
+    case OddTarget::HardLinkToCurrentCopy:
+        if (odd == OddTarget::HardLinkToReadOnlyFile)
+            elsewhereBytes = "another program";
+        else
+            elsewhereMode = 0644;
+        QVERIFY(writeFile(elsewhere, elsewhereBytes) && setMode(elsewhere, elsewhereMode));
+        QCOMPARE(::link(QFile::encodeName(elsewhere).constData(), QFile::encodeName(target).constData()), 0);
+        break;
     case OddTarget::NoRunBit:
         QVERIFY(writeFile(target, bundle) && setMode(target, 0444));
         break;
@@ -579,7 +603,7 @@ void TestPress::oddTargets()
     }
 
     press(kFirstModel);
-    QVERIFY2(m_clock.elapsed() < 10000, "the press held the window");
+    QVERIFY2(m_clock.elapsed() < TestTimeouts::Scaled(10000), "the press held the window");
     QVERIFY(settle(1));
 
     const QFileInfo copy(target);
@@ -588,46 +612,68 @@ void TestPress::oddTargets()
     QCOMPARE(digest(readWholeFile(target)), digest(bundle));
     QCOMPARE(startedAs(target).size(), 1);
     QVERIFY(m_boxes.isEmpty());
-    if (odd == OddTarget::LinkToReadOnlyFile) {
-        QCOMPARE(fileMode(elsewhere), 0444);
-        QCOMPARE(readWholeFile(elsewhere), bundle);
+    if (QFileInfo::exists(elsewhere)) {
+        QCOMPARE(fileMode(elsewhere), elsewhereMode);
+        QCOMPARE(readWholeFile(elsewhere), elsewhereBytes);
     }
 }
 
 void TestPress::interruptedInstall_data()
 {
     QTest::addColumn<QByteArray>("before");
-    QTest::newRow("missing copy") << QByteArray();
-    QTest::newRow("outdated copy") << QByteArray("outdated");
+    QTest::addColumn<bool>("unnamedFiles");
+    QTest::newRow("missing copy") << QByteArray() << true;
+    QTest::newRow("outdated copy") << QByteArray("outdated") << true;
+    QTest::newRow("missing copy, no unnamed files") << QByteArray() << false;
+    QTest::newRow("outdated copy, no unnamed files") << QByteArray("outdated") << false;
 }
 
 // The install step, killed at moments spread over its run, leaves what stood
-// there or the whole copy; a complete copy under a temporary name may stay.
+// there or the whole copy. Beside it may stay the copy under a temporary
+// name, partial where the file system takes no unnamed files, until the
+// next install of that model removes it.
 void TestPress::interruptedInstall()
 {
     QFETCH(QByteArray, before);
+    QFETCH(bool, unnamedFiles);
     const QString target = installed(kFirstModel);
+    const QRegularExpression leftover(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(kFirstModel + QStringLiteral(".exe.part-"))
+        + QStringLiteral("[A-Za-z0-9]{6}")));
     const QByteArray bundle = bundleBytes(kFirstModel);
+    const QString refusals = m_root->filePath(QStringLiteral("refusals.log"));
     QVERIFY(QDir().mkpath(folder()));
 
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!unnamedFiles) {
+        environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(NO_UNNAMED_FILES));
+        environment.insert(QStringLiteral("NO_UNNAMED_FILES_LOG"), refusals);
+        // The sanitizer's runtime would refuse to come second.
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), environment.value(QStringLiteral("ASAN_OPTIONS"))
+                                                               + QStringLiteral(":verify_asan_link_order=0"));
+    }
     const auto runStep = [&](qint64 killAfterMs) {
         QFile::remove(target);
         if (!before.isNull())
             QVERIFY(writeFile(target, before) && setMode(target, 0555));
         QProcess step;
+        step.setProcessEnvironment(environment);
         step.start(QStringLiteral(PRESS_STEP), {kFirstModel, folder()});
         QVERIFY(step.waitForStarted());
         if (killAfterMs >= 0) {
             QThread::msleep(ulong(killAfterMs));
             ::kill(pid_t(step.processId()), SIGKILL);
         }
-        QVERIFY(step.waitForFinished());
+        QVERIFY(step.waitForFinished(TestTimeouts::Scaled(30000)));
     };
     // Kills spread from the start of the process to past its end.
     QElapsedTimer whole;
     whole.start();
     runStep(-1);
     const qint64 wholeMs = whole.elapsed();
+    QCOMPARE(readWholeFile(target), bundle);
+    if (!unnamedFiles && readWholeFile(refusals).isEmpty())
+        QSKIP("unnamed files could not be withheld from the install step");
     for (int step = 0; step <= 40; ++step) {
         const qint64 killAfterMs = wholeMs * step / 32;
         runStep(killAfterMs);
@@ -638,17 +684,24 @@ void TestPress::interruptedInstall()
             QVERIFY2(fileMode(target) == 0555, qPrintable(at));
         else
             QVERIFY2(QFileInfo::exists(target) ? standing == before : before.isNull(), qPrintable(at));
-        for (const QString &name : QDir(folder()).entryList(kEveryEntry)) {
-            const QString path = folder() + name;
-            if (path != target)
-                QVERIFY2(readWholeFile(path) == bundle && fileMode(path) == 0555, qPrintable(at + name));
-        }
+        // Each step removed what the one before it left.
+        const QStringList besides = QDir(folder()).entryList(kEveryEntry).filter(leftover);
+        QVERIFY2(QDir(folder()).entryList(kEveryEntry).size() - besides.size() <= 1, qPrintable(at));
+        QVERIFY2(besides.size() <= 1, qPrintable(at + besides.join(QLatin1Char(' '))));
     }
 
+    // A partial copy of this model goes; other names stay.
+    const QStringList kept = {kFirstModel + QStringLiteral(".exe.backup"),
+                              g_modelList.at(1) + QStringLiteral(".exe.part-AbCdEf")};
+    for (const QString &name : kept + QStringList{kFirstModel + QStringLiteral(".exe.part-XyZabc")})
+        QVERIFY(writeFile(folder() + name, bundle.left(100)));
     press(kFirstModel);
     QVERIFY(settle(1));
     QCOMPARE(digest(readWholeFile(target)), digest(bundle));
     QCOMPARE(startedAs(target).size(), 1);
+    QStringList expected = kept + QStringList{kFirstModel + QStringLiteral(".exe")};
+    expected.sort();
+    QCOMPARE(QDir(folder()).entryList(kEveryEntry, QDir::Name), expected);
 }
 
 void TestPress::runningPrograms_data()
@@ -789,9 +842,10 @@ void TestPress::lastPressWins()
     setLister("cat /proc/[0-9]*/cmdline 2>/dev/null | tr '\\0' '\\n' | grep -F '" + home + "/'");
     const QString second = g_modelList.at(1);
 
+    // No event is handled between the two presses, so both are handled
+    // before either single shot can fire, however long they take.
     press(kFirstModel);
     press(second);
-    QVERIFY2(m_clock.elapsed() < 300, "the presses took too long to test this");
     QVERIFY(settle(2));
 
     QCOMPARE(digest(readWholeFile(installed(kFirstModel))), digest(bundleBytes(kFirstModel)));

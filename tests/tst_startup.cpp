@@ -333,8 +333,11 @@ void TestStartup::preloadedImages_data()
 void TestStartup::preloadedImages()
 {
     QFETCH(QString, name);
+    // What Qt itself shows for the style sheet's name: the same conversion
+    // for the screen, which may round semi-transparent pixels.
     QPixmapCache::clear();
-    const QImage decoded = QImage(name + QStringLiteral(".png")).convertToFormat(QImage::Format_ARGB32);
+    const QImage shownByQt = QPixmap(name).toImage();
+    QPixmapCache::clear();
 
     StyleImages::Preload();
     // With the bundle gone, only the cache can give a style sheet its image.
@@ -342,8 +345,8 @@ void TestStartup::preloadedImages()
     const QPixmap cached(name);
     qInitResources_launcher();
 
-    QVERIFY(!decoded.isNull());
-    QCOMPARE(cached.toImage().convertToFormat(QImage::Format_ARGB32), decoded);
+    QVERIFY(!shownByQt.isNull());
+    QCOMPARE(cached.toImage(), shownByQt);
 }
 
 QTEST_MAIN(TestStartup)
