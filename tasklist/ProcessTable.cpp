@@ -126,11 +126,10 @@ std::string_view exeName(ProcPath &path, Buffer &buffer)
     return baseName(target);
 }
 
-// The program an interpreter or loader runs is one of its arguments, and
-// any of them may be the one named like comm.
-std::string_view cmdlineName(ProcPath &path, Buffer &buffer, std::string_view comm)
+// Options may come before the file an interpreter runs, so any entry may be
+// the one named like comm.
+std::string_view entryNamedLike(std::string_view cmdline, std::string_view comm)
 {
-    const std::string_view cmdline(buffer, readFile(path.leaf("cmdline"), buffer, sizeof buffer));
     for (size_t begin = 0; begin < cmdline.size();) {
         const size_t end = std::min(cmdline.find('\0', begin), cmdline.size());
         const std::string_view name = baseName(cmdline.substr(begin, end - begin));
@@ -141,15 +140,30 @@ std::string_view cmdlineName(ProcPath &path, Buffer &buffer, std::string_view co
     return {};
 }
 
+std::string_view afterFirstEntry(std::string_view cmdline)
+{
+    const size_t end = cmdline.find('\0');
+    return end == std::string_view::npos ? std::string_view() : cmdline.substr(end + 1);
+}
+
+// Named by the file it runs, as on Windows, for comm follows the link it was
+// started through or a name the program gave itself. An interpreter or
+// loader run for another file is named by that file instead: comm names it,
+// and the kernel puts it after the interpreter in cmdline. argv[0] is the
+// name it was started by, a link's if so, and counts only without exe.
 std::string imageName(ProcPath &path, std::string_view comm)
 {
-    Buffer buffer;
-    std::string_view name = exeName(path, buffer);
-    if (!isNamedLike(name, comm))
-        name = cmdlineName(path, buffer, comm);
-    if (name.empty())
-        name = comm;
-    return std::string(name);
+    Buffer exeBuffer;
+    const std::string_view exe = exeName(path, exeBuffer);
+    if (isNamedLike(exe, comm))
+        return std::string(exe);
+    Buffer cmdlineBuffer;
+    const std::string_view cmdline(cmdlineBuffer,
+                                   readFile(path.leaf("cmdline"), cmdlineBuffer, sizeof cmdlineBuffer));
+    const std::string_view runFile = entryNamedLike(exe.empty() ? cmdline : afterFirstEntry(cmdline), comm);
+    if (!runFile.empty())
+        return std::string(runFile);
+    return std::string(exe.empty() ? comm : exe);
 }
 
 std::optional<unsigned long long> residentKiB(ProcPath &path)

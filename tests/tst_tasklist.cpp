@@ -13,6 +13,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -89,12 +90,19 @@ QByteArray runLister()
     return lister.readAllStandardOutput();
 }
 
+// Read from the line's end: the columns after the name hold no blanks, while
+// a name of any process on the machine may hold blanks or bytes that pad
+// otherwise than they count.
 QList<long> listedPids(const QByteArray &output)
 {
+    constexpr int fieldsFromPid = 5; // PID, "Console", "1", memory, "K"
     QList<long> pids;
-    for (const QByteArray &line : output.mid(tableHead.size()).split('\n'))
-        if (!line.isEmpty())
-            pids << line.mid(26, 8).trimmed().toLong();
+    for (const QByteArray &line : output.mid(tableHead.size()).split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        pids << (fields.size() >= fieldsFromPid ? fields.at(fields.size() - fieldsFromPid).toLong() : 0);
+    }
     return pids;
 }
 
@@ -103,14 +111,17 @@ QByteArray rowStart(const QString &name, qint64 pid)
     return '\n' + QString("%1 %2 Console ").arg(name, -25).arg(pid, 8).toUtf8();
 }
 
-char procState(pid_t pid)
+// "(comm) S" from stat: the name and state a child has reached.
+QByteArray commAndState(pid_t pid)
 {
     QFile stat(QString("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly))
-        return 0;
+        return QByteArray();
     const QByteArray text = stat.readAll();
+    const int open = text.indexOf('(');
     const int close = text.lastIndexOf(')');
-    return close >= 0 && close + 2 < text.size() ? text.at(close + 2) : 0;
+    return open >= 0 && close > open && close + 2 < text.size() ? text.mid(open, close + 3 - open)
+                                                                : QByteArray();
 }
 
 // A child forked for one test, ended and reaped however the test ends.
@@ -158,10 +169,18 @@ void endLeaderKeepThread()
         syscall(SYS_exit, 0);
 }
 
+void renameThread()
+{
+    prctl(PR_SET_NAME, "worker");
+    pauseForever(nullptr);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Exe)
 Q_DECLARE_METATYPE(Root)
+using ChildBody = void (*)();
+Q_DECLARE_METATYPE(ChildBody)
 
 class TestTasklist : public QObject
 {
@@ -178,10 +197,12 @@ private slots:
     void collectSkipsVanishedAndSortsByPid();
     void printTable_data();
     void printTable();
+    void listsRunningProgramWithFullName_data();
     void listsRunningProgramWithFullName();
     void listsScriptByItsOwnName();
     void leavesOutRealZombie();
-    void listsProcessWhoseLeaderEnded();
+    void listsForkedChildByItsFile_data();
+    void listsForkedChildByItsFile();
 };
 
 void TestTasklist::emptyTableIsHeadOnly()
@@ -272,10 +293,16 @@ void TestTasklist::imageName_data()
         << QByteArray("Zarn-K1380LT.ex") << "Zarn-K1380LT.exe";
     QTest::newRow("rewritten argv, no exe: comm, not \"0\"")
         << Exe::None << none << QByteArray("0\0", 2) << QByteArray("Tarvo-M210.exe") << "Tarvo-M210.exe";
-    QTest::newRow("renamed process: comm, not exe or argv")
+    QTest::newRow("renamed thread: exe, not comm")
         << Exe::Link << QByteArray("/usr/lib/firefox-esr/firefox-esr")
         << QByteArray("/usr/lib/firefox-esr/firefox-esr\0-contentproc\0", 46) << QByteArray("Web Content")
-        << "Web Content";
+        << "firefox-esr";
+    QTest::newRow("started through a link of another name: exe, not argv[0]")
+        << Exe::Link << QByteArray("/opt/models/Brelm-M440.exe") << QByteArray("/home/user/m440\0", 16)
+        << QByteArray("m440") << "Brelm-M440.exe";
+    QTest::newRow("file given to sh, a link to dash: dash, not the file")
+        << Exe::Link << QByteArray("/usr/bin/dash") << QByteArray("/bin/sh\0/opt/models/Brelm-M440.exe\0", 35)
+        << QByteArray("sh") << "dash";
     QTest::newRow("folder named like comm does not count")
         << Exe::None << none << QByteArray("/opt/Tarvo-M210/run\0", 20) << QByteArray("Tarvo-M210")
         << "Tarvo-M210";
@@ -422,14 +449,26 @@ void TestTasklist::printTable()
         QVERIFY2(written.startsWith(tableHead) && written.contains(rowStart("Tarvo-M210.exe", 42)), written);
 }
 
+void TestTasklist::listsRunningProgramWithFullName_data()
+{
+    QTest::addColumn<QString>("startedAs");
+
+    QTest::newRow("started by its own path") << "Brelm VX-Q1390C.exe";
+    QTest::newRow("started through a link of another name") << "m440";
+}
+
 void TestTasklist::listsRunningProgramWithFullName()
 {
+    QFETCH(QString, startedAs);
+
     QTemporaryDir dir;
     const QString model = dir.filePath("Brelm VX-Q1390C.exe");
     QVERIFY(QFile::copy("/bin/sleep", model));
+    const QString start = dir.filePath(startedAs);
+    QVERIFY(start == model || QFile::link(model, start));
 
     QProcess child;
-    child.start(model, {"60"});
+    child.start(start, {"60"});
     QVERIFY(child.waitForStarted());
     const qint64 childPid = child.processId();
     const QByteArray output = runLister();
@@ -452,13 +491,14 @@ void TestTasklist::listsScriptByItsOwnName()
     const QString model = dir.filePath("Tarvo-M210.exe");
     QFile script(model);
     QVERIFY(script.open(QIODevice::WriteOnly));
-    QVERIFY(script.write("#!/bin/sh\nread -r line\n") > 0);
+    QVERIFY(script.write("#!/bin/sh\necho ready\nread -r line\n") > 0);
     script.close();
     QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
 
     QProcess child;
     child.start(model, QStringList());
-    QVERIFY(child.waitForStarted());
+    // Exec closes the pipe QProcess waits on before it names the process.
+    QVERIFY(child.waitForReadyRead());
     const qint64 childPid = child.processId();
     const QByteArray output = runLister();
     child.closeWriteChannel();
@@ -472,7 +512,7 @@ void TestTasklist::leavesOutRealZombie()
 {
     const ForkedChild child([] {});
     QVERIFY(child.pid() > 0);
-    QTRY_COMPARE_WITH_TIMEOUT(procState(child.pid()), 'Z', 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(commAndState(child.pid()), QByteArray("(tst_tasklist) Z"), 30000);
 
     const QByteArray output = runLister();
     QVERIFY2(output.startsWith(tableHead), output.constData());
@@ -481,11 +521,24 @@ void TestTasklist::leavesOutRealZombie()
     QVERIFY2(!pids.contains(child.pid()), output.constData());
 }
 
-void TestTasklist::listsProcessWhoseLeaderEnded()
+void TestTasklist::listsForkedChildByItsFile_data()
 {
-    const ForkedChild child(endLeaderKeepThread);
+    QTest::addColumn<ChildBody>("body");
+    QTest::addColumn<QByteArray>("reached");
+
+    QTest::newRow("leader ended, a thread still runs")
+        << ChildBody(endLeaderKeepThread) << QByteArray("(tst_tasklist) Z");
+    QTest::newRow("renamed its thread") << ChildBody(renameThread) << QByteArray("(worker) S");
+}
+
+void TestTasklist::listsForkedChildByItsFile()
+{
+    QFETCH(ChildBody, body);
+    QFETCH(QByteArray, reached);
+
+    const ForkedChild child(body);
     QVERIFY(child.pid() > 0);
-    QTRY_COMPARE_WITH_TIMEOUT(procState(child.pid()), 'Z', 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(commAndState(child.pid()), reached, 30000);
 
     const QByteArray output = runLister();
     QVERIFY2(output.startsWith(tableHead), output.constData());
