@@ -2,6 +2,7 @@
 // fresh HOME for every case and real input from xdotool. With no window
 // manager every new window sits at 0,0 and carries no frame of the server's.
 #include "RunningProcesses.h"
+#include "TestTimeouts.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -9,21 +10,34 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
-#include <signal.h>
+#include <locale.h>
 #include <unistd.h>
 
 namespace {
 
 // Generous: a sanitizer build next to a busy CTest starts slowly.
 constexpr int windowTimeoutMs = 20000;
+// A tool's or the server's own answer, which never waits for the launcher.
+constexpr int toolTimeoutMs = 10000;
+
+// The cases drive a twin of the launcher that bundles the tests' stand-ins,
+// which show a window as the supplied model programs need not.
+const QString launcherProgram = QStringLiteral(LAUNCHER_BIN_DIR "/launcher");
+const QString twinProgram = QStringLiteral(E2E_TWIN);
+
+const QString chinese = QStringLiteral("zh_CN.UTF-8");
+const QString english = QStringLiteral("en_US.UTF-8");
 
 const QString productTitle = QStringLiteral("OrvaneDSP系统");
 const QStringList models = {
@@ -39,6 +53,16 @@ QRect modelButton(int index)
 
 const QRect closeButton(965, 5, 28, 28);
 const QRect aboutButton(10, 10, 25, 17);
+// Where the main window shows its background, clear of every widget and text.
+const QVector<QPoint> backgroundPoints = {{150, 150}, {700, 100}, {500, 250}, {256, 437},
+                                          {990, 300}, {20, 590},  {600, 580}, {500, 80}};
+// Corner of the screen that no window covers.
+const QPoint parking(1279, 799);
+
+QImage mainBackground()
+{
+    return QImage(QStringLiteral(LAUNCHER_RESOURCES_DIR "/Images/Corvi_Main.png"));
+}
 
 QString artifactsDir()
 {
@@ -157,17 +181,29 @@ QStringList mismatches(const QImage &shot, QPoint shotOrigin, const QImage &refe
     return found;
 }
 
+bool localeInstalled(const char *name)
+{
+    const locale_t found = newlocale(LC_ALL_MASK, name, locale_t(0));
+    if (found)
+        freelocale(found);
+    return found;
+}
+
 } // namespace
 
 class TestEndToEnd : public QObject
 {
     Q_OBJECT
 
+public:
+    static void initMain();
+
 private slots:
     void initTestCase();
     void cleanupTestCase();
     void init();
     void cleanup();
+    void mainWindow_data();
     void mainWindow();
     void look();
     void pressInstallsAndStarts_data();
@@ -184,14 +220,20 @@ private slots:
 private:
     QString startXvfb(int display);
     QProcessEnvironment environment() const;
-    QByteArray run(const QString &program, const QStringList &arguments) const;
-    bool startLauncher(const QString &locale = QStringLiteral("zh_CN.UTF-8"));
+    std::optional<QByteArray> run(const QString &program, const QStringList &arguments) const;
+    std::optional<QByteArray> xdotool(const QStringList &commands) const;
+    QImage screen() const;
+    bool startLauncher(const QString &program = twinProgram);
+    bool caseIsGone() const;
+    std::optional<int> windowCount() const;
+    QStringList search(const QString &namePattern) const;
     QStringList windows(const QString &title) const;
     QStringList visibleWindowNames() const;
-    QString waitForWindow(const QString &title) const;
-    QRect geometry(const QString &window) const;
-    void xdotool(const QStringList &commands) const;
-    void click(QPoint inWindow) const;
+    QString waitForNewWindow(const QString &title, const QStringList &before) const;
+    QString clickForWindow(QPoint inWindow, const QString &title) const;
+    std::optional<QRect> geometry(const QString &window) const;
+    bool waitForFocus(const QString &window) const;
+    bool click(QPoint inWindow) const;
     QList<RunningProcess> standIns() const;
     QString installedPath(int model) const;
     void blockStart(int model) const;
@@ -212,12 +254,24 @@ private:
     QPoint m_origin;
 };
 
+void TestEndToEnd::initMain()
+{
+    // Qt encodes file names and arguments, some of them Chinese, in the
+    // locale's character set, so the caller's must not decide it.
+    qputenv("LC_ALL", "C.UTF-8");
+}
+
 void TestEndToEnd::initTestCase()
 {
-    for (const char *tool : {"Xvfb", "xdotool", "xprop"}) {
+    for (const char *tool : {"Xvfb", "xdotool", "xprop", "xwininfo"}) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
             QSKIP(qPrintable(QStringLiteral("%1 is not installed (scripts/setup.sh installs it)")
                                  .arg(QLatin1String(tool))));
+    }
+    for (const char *locale : {"C.UTF-8", "zh_CN.UTF-8", "en_US.UTF-8"}) {
+        if (!localeInstalled(locale))
+            QSKIP(qPrintable(QStringLiteral("locale %1 is not installed (scripts/setup.sh generates it)")
+                                 .arg(QLatin1String(locale))));
     }
     QVERIFY(m_screenDir.isValid());
     QVERIFY(QDir().mkpath(artifactsDir()));
@@ -231,7 +285,8 @@ void TestEndToEnd::initTestCase()
     QProcess probe;
     probe.setProcessChannelMode(QProcess::MergedChannels);
     probe.start(QStringLiteral("unshare"), m_isolation + QStringList{QStringLiteral("true")});
-    if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+    if (!probe.waitForFinished(TestTimeouts::Scaled(toolTimeoutMs))
+        || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
         QSKIP(qPrintable(
             QStringLiteral("each case needs a PID namespace of its own, and unshare %1 failed: %2")
                 .arg(m_isolation.join(QLatin1Char(' ')), QString::fromLocal8Bit(probe.readAll()).trimmed())));
@@ -264,10 +319,11 @@ QString TestEndToEnd::startXvfb(int display)
                    QStringLiteral("-noreset"), QStringLiteral("-screen"), QStringLiteral("0"),
                    QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
                    QStringLiteral("-fbdir"), m_screenDir.path()});
-    while (!m_xvfb->canReadLine() && m_xvfb->waitForReadyRead(10000)) { }
+    while (!m_xvfb->canReadLine() && m_xvfb->waitForReadyRead(TestTimeouts::Scaled(toolTimeoutMs))) { }
     const QByteArray reported = m_xvfb->readLine().trimmed();
     if (reported.isEmpty()) {
-        m_xvfb->waitForFinished(5000);
+        m_xvfb->kill();
+        m_xvfb->waitForFinished(TestTimeouts::Scaled(toolTimeoutMs));
         m_xvfb.reset();
         return QString();
     }
@@ -277,11 +333,11 @@ QString TestEndToEnd::startXvfb(int display)
 void TestEndToEnd::cleanupTestCase()
 {
     m_foreignModel.kill();
-    m_foreignModel.waitForFinished();
+    m_foreignModel.waitForFinished(TestTimeouts::Scaled(toolTimeoutMs));
     if (!m_xvfb)
         return;
     m_xvfb->terminate();
-    m_xvfb->waitForFinished(5000);
+    m_xvfb->waitForFinished(TestTimeouts::Scaled(toolTimeoutMs));
     m_xvfb.reset();
 }
 
@@ -292,7 +348,11 @@ void TestEndToEnd::init()
     QVERIFY(QDir(m_home->path()).mkpath(QStringLiteral("runtime")));
     QVERIFY(QFile::setPermissions(m_home->filePath(QStringLiteral("runtime")),
                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-    m_locale = QStringLiteral("zh_CN.UTF-8");
+    m_locale = chinese;
+    // The software cursor is part of the frame, and hovering swaps a
+    // button's image.
+    QVERIFY(
+        xdotool({QStringLiteral("mousemove"), QString::number(parking.x()), QString::number(parking.y())}));
 }
 
 void TestEndToEnd::cleanup()
@@ -300,19 +360,27 @@ void TestEndToEnd::cleanup()
     if (QTest::currentTestFailed())
         qWarning().noquote() << "Xvfb" << (m_xvfb->state() == QProcess::Running ? "runs" : "has ended")
                              << "; windows shown:" << visibleWindowNames().join(QStringLiteral(", "));
-    for (const RunningProcess &process : standIns()) {
-        ::kill(pid_t(process.pid), SIGKILL);
-    }
+    // Ending unshare ends the namespace: --kill-child takes the launcher
+    // down, and every program it started with it.
     if (m_launcher) {
         m_launcher->kill();
-        m_launcher->waitForFinished(5000);
-        m_launcher.reset();
+        m_launcher->waitForFinished(TestTimeouts::Scaled(toolTimeoutMs));
     }
+    const bool gone = QTest::qWaitFor([this] { return caseIsGone(); }, TestTimeouts::Scaled(windowTimeoutMs));
     const QString log = artifactsDir() + QStringLiteral("/launcher.log");
     QFile logFile(log);
     if (QTest::currentTestFailed() && logFile.open(QIODevice::ReadOnly))
         qWarning().noquote() << "launcher output:\n" << logFile.readAll();
+    m_launcher.reset();
     m_home.reset();
+    QVERIFY2(gone, "the case's programs or windows outlived it");
+}
+
+// The server drops a client's windows only once its process is gone; until
+// then the next case could find them, and ids come round again.
+bool TestEndToEnd::caseIsGone() const
+{
+    return standIns().isEmpty() && windowCount() == 0;
 }
 
 QProcessEnvironment TestEndToEnd::environment() const
@@ -334,89 +402,153 @@ QProcessEnvironment TestEndToEnd::environment() const
     return env;
 }
 
-QByteArray TestEndToEnd::run(const QString &program, const QStringList &arguments) const
+// The tool's output, or nothing when it did not run to a successful end.
+std::optional<QByteArray> TestEndToEnd::run(const QString &program, const QStringList &arguments) const
 {
     QProcess process;
     process.setProcessEnvironment(environment());
     process.start(program, arguments);
-    process.waitForFinished(10000);
+    if (!process.waitForFinished(TestTimeouts::Scaled(toolTimeoutMs))
+        || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return std::nullopt;
     return process.readAllStandardOutput();
 }
 
-bool TestEndToEnd::startLauncher(const QString &locale)
+std::optional<QByteArray> TestEndToEnd::xdotool(const QStringList &commands) const
 {
-    m_locale = locale;
+    return run(QStringLiteral("xdotool"), commands);
+}
+
+QImage TestEndToEnd::screen() const
+{
+    return readXwd(m_screenDir.filePath(QStringLiteral("Xvfb_screen0")));
+}
+
+// Waits for a main window the display did not show before, painted: only
+// then does it stand where it stays and take a click as a person's.
+bool TestEndToEnd::startLauncher(const QString &program)
+{
+    const QStringList before = windows(productTitle);
     m_launcher = std::make_unique<QProcess>();
     m_launcher->setProcessEnvironment(environment());
     m_launcher->setProcessChannelMode(QProcess::MergedChannels);
     // A file, not our own output: stand-ins inherit it and may outlive us.
     m_launcher->setStandardOutputFile(artifactsDir() + QStringLiteral("/launcher.log"));
-    m_launcher->start(QStringLiteral("unshare"),
-                      m_isolation + QStringList{QStringLiteral(LAUNCHER_BIN_DIR "/launcher")});
-    m_mainWindow = waitForWindow(productTitle);
-    m_origin = geometry(m_mainWindow).topLeft();
-    return !m_mainWindow.isEmpty();
+    m_launcher->start(QStringLiteral("unshare"), m_isolation + QStringList{program});
+    m_mainWindow = waitForNewWindow(productTitle, before);
+    if (m_mainWindow.isEmpty())
+        return false;
+
+    const QImage background = mainBackground();
+    std::optional<QRect> frame;
+    const bool painted = QTest::qWaitFor(
+        [&] {
+            frame = geometry(m_mainWindow);
+            return frame && mismatches(screen(), frame->topLeft(), background, backgroundPoints).isEmpty();
+        },
+        TestTimeouts::Scaled(windowTimeoutMs));
+    if (!painted) {
+        qWarning().noquote() << "the main window" << m_mainWindow
+                             << (frame ? "never showed its background" : "has no geometry");
+        return false;
+    }
+    m_origin = frame->topLeft();
+    return true;
+}
+
+std::optional<int> TestEndToEnd::windowCount() const
+{
+    const std::optional<QByteArray> tree =
+        run(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")});
+    static const QRegularExpression count(QStringLiteral("(\\d+) child"));
+    const QRegularExpressionMatch match = count.match(QString::fromUtf8(tree.value_or(QByteArray())));
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(1).toInt();
+}
+
+// Shown windows whose name matches; none when the search itself fails.
+QStringList TestEndToEnd::search(const QString &namePattern) const
+{
+    const std::optional<QByteArray> found = xdotool(
+        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), namePattern});
+    return QString::fromLatin1(found.value_or(QByteArray())).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 QStringList TestEndToEnd::windows(const QString &title) const
 {
-    const QByteArray found =
-        run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                        QStringLiteral("--name"), exactNamePattern(title)});
-    return QString::fromLatin1(found).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return search(exactNamePattern(title));
 }
 
 QStringList TestEndToEnd::visibleWindowNames() const
 {
     QStringList names;
-    const QByteArray all =
-        run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                        QStringLiteral("--name"), QStringLiteral(".*")});
-    for (const QByteArray &window : all.split('\n')) {
-        if (!window.isEmpty())
-            names << QString::fromUtf8(run(QStringLiteral("xdotool"),
-                                           {QStringLiteral("getwindowname"), QString::fromLatin1(window)}))
-                         .trimmed();
-    }
+    for (const QString &window : search(QStringLiteral(".*")))
+        names << QString::fromUtf8(xdotool({QStringLiteral("getwindowname"), window}).value_or(QByteArray()))
+                     .trimmed();
     return names;
 }
 
-QString TestEndToEnd::waitForWindow(const QString &title) const
+// A window of a client that has died can still be shown, and its id can
+// come round again, so only one missing from before counts.
+QString TestEndToEnd::waitForNewWindow(const QString &title, const QStringList &before) const
 {
-    QStringList found;
+    QString found;
     const bool shown = QTest::qWaitFor(
         [&] {
-            found = windows(title);
+            const QStringList now = windows(title);
+            const auto fresh = std::find_if(now.begin(), now.end(), [&before](const QString &window) {
+                return !before.contains(window);
+            });
+            found = fresh == now.end() ? QString() : *fresh;
             return !found.isEmpty();
         },
-        windowTimeoutMs);
-    return shown ? found.first() : QString();
+        TestTimeouts::Scaled(windowTimeoutMs));
+    return shown ? found : QString();
 }
 
-QRect TestEndToEnd::geometry(const QString &window) const
+QString TestEndToEnd::clickForWindow(QPoint inWindow, const QString &title) const
 {
+    const QStringList before = windows(title);
+    return click(inWindow) ? waitForNewWindow(title, before) : QString();
+}
+
+std::optional<QRect> TestEndToEnd::geometry(const QString &window) const
+{
+    const std::optional<QByteArray> shell =
+        xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
     QHash<QString, int> values;
-    const QByteArray shell = run(QStringLiteral("xdotool"),
-                                 {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
-    for (const QByteArray &line : shell.split('\n')) {
+    for (const QByteArray &line : shell.value_or(QByteArray()).split('\n')) {
         const int equals = line.indexOf('=');
-        if (equals > 0)
-            values.insert(QString::fromLatin1(line.left(equals)), line.mid(equals + 1).toInt());
+        bool ok = false;
+        const int value = line.mid(equals + 1).toInt(&ok);
+        if (equals > 0 && ok)
+            values.insert(QString::fromLatin1(line.left(equals)), value);
+    }
+    for (const char *key : {"X", "Y", "WIDTH", "HEIGHT"}) {
+        if (!values.contains(QLatin1String(key)))
+            return std::nullopt;
     }
     return QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
                  values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
 }
 
-void TestEndToEnd::xdotool(const QStringList &commands) const
+// Keys go to the focus, which Qt hands a window only once it is mapped.
+bool TestEndToEnd::waitForFocus(const QString &window) const
 {
-    run(QStringLiteral("xdotool"), commands);
+    return QTest::qWaitFor(
+        [&] {
+            const std::optional<QByteArray> focus = xdotool({QStringLiteral("getwindowfocus")});
+            return focus && focus->trimmed() == window.toLatin1();
+        },
+        TestTimeouts::Scaled(windowTimeoutMs));
 }
 
-void TestEndToEnd::click(QPoint inWindow) const
+bool TestEndToEnd::click(QPoint inWindow) const
 {
     const QPoint at = m_origin + inWindow;
-    xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-             QStringLiteral("click"), QStringLiteral("1")});
+    return bool(xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                         QStringLiteral("click"), QStringLiteral("1")}));
 }
 
 // The model programs this case's launcher started: they run from its HOME.
@@ -451,16 +583,28 @@ void TestEndToEnd::storeLanguage(int code) const
     settings.setValue(QStringLiteral("Lang"), code);
 }
 
+void TestEndToEnd::mainWindow_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::newRow("launcher") << launcherProgram;
+    QTest::newRow("twin over the stand-ins") << twinProgram;
+}
+
 void TestEndToEnd::mainWindow()
 {
-    QVERIFY(startLauncher());
-    const QByteArray name = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), m_mainWindow});
-    QCOMPARE(QString::fromUtf8(name).trimmed(), productTitle);
-    QCOMPARE(geometry(m_mainWindow).size(), QSize(1000, 600));
+    QFETCH(QString, program);
+    QVERIFY(startLauncher(program));
+    const std::optional<QByteArray> name = xdotool({QStringLiteral("getwindowname"), m_mainWindow});
+    QVERIFY(name);
+    QCOMPARE(QString::fromUtf8(*name).trimmed(), productTitle);
+    const std::optional<QRect> frame = geometry(m_mainWindow);
+    QVERIFY(frame);
+    QCOMPARE(frame->size(), QSize(1000, 600));
 
     // flags, functions, decorations, input mode, status
-    const QByteArray hints = run(QStringLiteral("xprop"),
-                                 {QStringLiteral("-id"), m_mainWindow, QStringLiteral("_MOTIF_WM_HINTS")});
+    const QByteArray hints =
+        run(QStringLiteral("xprop"), {QStringLiteral("-id"), m_mainWindow, QStringLiteral("_MOTIF_WM_HINTS")})
+            .value_or(QByteArray());
     const QList<QByteArray> fields = hints.mid(hints.indexOf('=') + 1).split(',');
     QVERIFY2(fields.size() == 5, hints.constData());
     bool ok = false;
@@ -472,27 +616,22 @@ void TestEndToEnd::mainWindow()
 void TestEndToEnd::look()
 {
     QVERIFY(startLauncher());
-    const QImage background(QStringLiteral(LAUNCHER_RESOURCES_DIR "/Images/Corvi_Main.png"));
+    const QImage background = mainBackground();
     const QImage button(QStringLiteral(LAUNCHER_RESOURCES_DIR "/Images/Btn_Normal.png"));
     QVERIFY(!background.isNull() && !button.isNull());
-    // Clear of every widget and text; on the first button, clear of its text.
-    const QVector<QPoint> backgroundPoints = {{150, 150}, {700, 100}, {500, 250}, {256, 437},
-                                              {990, 300}, {20, 590},  {600, 580}, {500, 80}};
+    // On the first button, clear of its text.
     const QVector<QPoint> buttonPoints = {{6, 28}, {87, 4}, {168, 28}, {87, 52}};
-    // The software cursor is part of the frame, and hovering swaps the image.
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("1279"), QStringLiteral("799")});
 
     QImage shot;
     QStringList wrong;
     const bool matched = QTest::qWaitFor(
         [&] {
-            shot = readXwd(m_screenDir.filePath(QStringLiteral("Xvfb_screen0")))
-                       .copy(QRect(m_origin, QSize(1000, 600)));
+            shot = screen().copy(QRect(m_origin, QSize(1000, 600)));
             wrong = mismatches(shot, QPoint(), background, backgroundPoints)
                     + mismatches(shot, modelButton(0).topLeft(), button, buttonPoints);
             return !shot.isNull() && wrong.isEmpty();
         },
-        5000);
+        TestTimeouts::Scaled(windowTimeoutMs));
     QVERIFY(!shot.isNull());
     QVERIFY(shot.save(artifactsDir() + QStringLiteral("/main-window.png")));
     QVERIFY2(matched, qPrintable(wrong.join(QStringLiteral("; "))));
@@ -509,16 +648,15 @@ void TestEndToEnd::pressInstallsAndStarts()
 {
     QFETCH(int, model);
     QVERIFY(startLauncher());
-    click(modelButton(model).center());
+    QVERIFY(!clickForWindow(modelButton(model).center(), models.at(model)).isEmpty());
 
-    QVERIFY(!waitForWindow(models.at(model)).isEmpty());
     const QList<RunningProcess> started = standIns();
     QCOMPARE(started.size(), 1);
     const QString path = installedPath(model);
     QCOMPARE(started.first().arguments, QStringList({path, path}));
 
     QCOMPARE(md5Of(path),
-             md5Of(QStringLiteral(LAUNCHER_PAYLOAD_DIR "/") + models.at(model) + QStringLiteral(".exe")));
+             md5Of(QStringLiteral(E2E_STANDIN_DIR "/") + models.at(model) + QStringLiteral(".exe")));
     // The mode bits alone: to root every file counts as writable.
     const QFileDevice::Permissions readAndRun = QFileDevice::ReadOwner | QFileDevice::ExeOwner
                                                 | QFileDevice::ReadGroup | QFileDevice::ExeGroup
@@ -539,24 +677,25 @@ void TestEndToEnd::pressWhileRunning()
 {
     QFETCH(int, second);
     QVERIFY(startLauncher());
-    click(modelButton(0).center());
-    QVERIFY(!waitForWindow(models.at(0)).isEmpty());
+    QVERIFY(!clickForWindow(modelButton(0).center(), models.at(0)).isEmpty());
 
-    click(modelButton(second).center());
-    QVERIFY(!waitForWindow(QStringLiteral("提示")).isEmpty());
+    QVERIFY(!clickForWindow(modelButton(second).center(), QStringLiteral("提示")).isEmpty());
     QCOMPARE(standIns().size(), 1);
 }
 
 void TestEndToEnd::aboutOpensAndEscapeCloses()
 {
     QVERIFY(startLauncher());
-    click(aboutButton.center());
-    const QString about = waitForWindow(QStringLiteral("关于"));
+    const QString about = clickForWindow(aboutButton.center(), QStringLiteral("关于"));
     QVERIFY(!about.isEmpty());
-    QCOMPARE(geometry(about).size(), QSize(340, 220));
+    const std::optional<QRect> frame = geometry(about);
+    QVERIFY(frame);
+    QCOMPARE(frame->size(), QSize(340, 220));
 
-    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    QTRY_VERIFY_WITH_TIMEOUT(windows(QStringLiteral("关于")).isEmpty(), 5000);
+    QVERIFY(waitForFocus(about));
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+    QTRY_VERIFY_WITH_TIMEOUT(windows(QStringLiteral("关于")).isEmpty(),
+                             TestTimeouts::Scaled(windowTimeoutMs));
 }
 
 void TestEndToEnd::drag_data()
@@ -578,23 +717,26 @@ void TestEndToEnd::drag()
     const QPoint from = m_origin + start;
     const QPoint half = from + offset / 2;
     const QPoint to = from + offset;
-    xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
-             QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("sleep"), QStringLiteral("0.2"),
-             QStringLiteral("mousemove"), QString::number(half.x()), QString::number(half.y()),
-             QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("mousemove"),
-             QString::number(to.x()), QString::number(to.y()), QStringLiteral("sleep"), QStringLiteral("0.2"),
-             QStringLiteral("mouseup"), QStringLiteral("1")});
+    QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+                     QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"),
+                     QString::number(half.x()), QString::number(half.y()), QStringLiteral("mousemove"),
+                     QString::number(to.x()), QString::number(to.y()), QStringLiteral("mouseup"),
+                     QStringLiteral("1")}));
 
-    const QPoint expected = m_origin + (moves ? offset : QPoint());
-    QTest::qWait(500);
-    QTRY_COMPARE_WITH_TIMEOUT(geometry(m_mainWindow).topLeft(), expected, 5000);
+    // The launcher takes input in order, so the About box, opened where the
+    // window should now stand, shows only once the drag is handled.
+    const QPoint moved = moves ? offset : QPoint();
+    QVERIFY(!clickForWindow(moved + aboutButton.center(), QStringLiteral("关于")).isEmpty());
+    const std::optional<QRect> frame = geometry(m_mainWindow);
+    QVERIFY(frame);
+    QCOMPARE(frame->topLeft(), m_origin + moved);
 }
 
 void TestEndToEnd::closeButtonEnds()
 {
     QVERIFY(startLauncher());
-    click(closeButton.center());
-    QVERIFY(m_launcher->waitForFinished(windowTimeoutMs));
+    QVERIFY(click(closeButton.center()));
+    QVERIFY(m_launcher->waitForFinished(TestTimeouts::Scaled(windowTimeoutMs)));
     QCOMPARE(m_launcher->exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_launcher->exitCode(), 0);
 }
@@ -604,10 +746,9 @@ void TestEndToEnd::failedStart_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<int>("storedLanguage");
     QTest::addColumn<QString>("title");
-    QTest::newRow("Chinese") << QStringLiteral("zh_CN.UTF-8") << 0 << QStringLiteral("错误");
-    QTest::newRow("English stored") << QStringLiteral("en_US.UTF-8") << 1 << QStringLiteral("Error");
-    QTest::newRow("English stored, Chinese locale")
-        << QStringLiteral("zh_CN.UTF-8") << 1 << QStringLiteral("Error");
+    QTest::newRow("Chinese") << chinese << 0 << QStringLiteral("错误");
+    QTest::newRow("English stored") << english << 1 << QStringLiteral("Error");
+    QTest::newRow("English stored, Chinese locale") << chinese << 1 << QStringLiteral("Error");
 }
 
 void TestEndToEnd::failedStart()
@@ -618,13 +759,14 @@ void TestEndToEnd::failedStart()
     if (storedLanguage)
         storeLanguage(storedLanguage);
     blockStart(2);
-    QVERIFY(startLauncher(locale));
-    click(modelButton(2).center());
+    m_locale = locale;
+    QVERIFY(startLauncher());
 
-    const QString box = waitForWindow(title);
+    const QString box = clickForWindow(modelButton(2).center(), title);
     QVERIFY(!box.isEmpty());
-    const QByteArray name = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), box});
-    QCOMPARE(QString::fromUtf8(name).trimmed(), title);
+    const std::optional<QByteArray> name = xdotool({QStringLiteral("getwindowname"), box});
+    QVERIFY(name);
+    QCOMPARE(QString::fromUtf8(*name).trimmed(), title);
     QVERIFY(standIns().isEmpty());
 }
 
