@@ -1,4 +1,5 @@
 #include "ProcessTable.h"
+#include "TestTimeouts.h"
 
 #include <QDir>
 #include <QFile>
@@ -512,7 +513,8 @@ void TestTasklist::leavesOutRealZombie()
 {
     const ForkedChild child([] {});
     QVERIFY(child.pid() > 0);
-    QTRY_COMPARE_WITH_TIMEOUT(commAndState(child.pid()), QByteArray("(tst_tasklist) Z"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(commAndState(child.pid()), QByteArray("(tst_tasklist) Z"),
+                              TestTimeouts::Scaled(30000));
 
     const QByteArray output = runLister();
     QVERIFY2(output.startsWith(tableHead), output.constData());
@@ -538,7 +540,7 @@ void TestTasklist::listsForkedChildByItsFile()
 
     const ForkedChild child(body);
     QVERIFY(child.pid() > 0);
-    QTRY_COMPARE_WITH_TIMEOUT(commAndState(child.pid()), reached, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(commAndState(child.pid()), reached, TestTimeouts::Scaled(30000));
 
     const QByteArray output = runLister();
     QVERIFY2(output.startsWith(tableHead), output.constData());
