@@ -685,8 +685,9 @@ void TestPress::interruptedInstall()
         else
             QVERIFY2(QFileInfo::exists(target) ? standing == before : before.isNull(), qPrintable(at));
         // Each step removed what the one before it left.
-        const QStringList besides = QDir(folder()).entryList(kEveryEntry).filter(leftover);
-        QVERIFY2(QDir(folder()).entryList(kEveryEntry).size() - besides.size() <= 1, qPrintable(at));
+        const QStringList entries = QDir(folder()).entryList(kEveryEntry);
+        const QStringList besides = entries.filter(leftover);
+        QVERIFY2(entries.size() - besides.size() <= 1, qPrintable(at));
         QVERIFY2(besides.size() <= 1, qPrintable(at + besides.join(QLatin1Char(' '))));
     }
 
