@@ -61,7 +61,8 @@ const QString kPendingSuffix = QStringLiteral(".part-");
 
 // A killed install leaves its copy under a temporary name: complete, or
 // partial where the file system takes no unnamed files. The next install of
-// the same program removes it, so that they never pile up.
+// the same program removes it, so that they never pile up, but leaves alone
+// the copy that another install is writing at that moment.
 void removeLeftovers(const QString &targetPath)
 {
     const QFileInfo target(targetPath);
@@ -71,14 +72,36 @@ void removeLeftovers(const QString &targetPath)
     for (const QString &name :
          folder.entryList(QDir::Files | QDir::NoSymLinks | QDir::Hidden | QDir::System)) {
         if (leftover.match(name).hasMatch())
-            folder.remove(name);
+            Platform::RemoveUnheld(folder.filePath(name));
     }
 }
+
+enum class Copy { Done, Lost, Failed };
 
 // Written beside the target and renamed over it once complete, runnable and
 // on disk, so that a crash at any moment leaves either what stood there or
 // the whole copy. The rename replaces the entry alone: a link, a node or a
 // file of several names that stood there is neither followed nor changed.
+Copy writeCopy(const char *data, qint64 size, const QString &targetPath)
+{
+    QTemporaryFile file(targetPath + kPendingSuffix + QStringLiteral("XXXXXX"));
+    if (!file.open())
+        return Copy::Failed;
+    if (!Platform::HoldAgainstCleanUp(file))
+        return Copy::Lost;
+    if (!writeAll(file, data, size) || !file.setPermissions(Platform::InstalledPermissions()) || !file.flush()
+        || !Platform::FlushToDisk(file))
+        return Copy::Failed;
+    // Asking for the name gives a name to a file that has none yet.
+    file.fileName();
+    if (!Platform::IsStillNamed(file))
+        return Copy::Lost;
+    if (!Platform::ReplaceEntry(file, targetPath))
+        return Copy::Failed;
+    file.setAutoRemove(false);
+    return Copy::Done;
+}
+
 bool copyFromBundle(const QString &resourcePath, const QString &targetPath)
 {
     QResource entry(resourcePath);
@@ -93,17 +116,24 @@ bool copyFromBundle(const QString &resourcePath, const QString &targetPath)
     const qint64 size = unpacked.isNull() ? entry.size() : unpacked.size();
 
     Platform::PrepareToRead(data, size);
-    QTemporaryFile file(targetPath + kPendingSuffix + QStringLiteral("XXXXXX"));
-    if (!file.open() || !writeAll(file, data, size) || !file.setPermissions(Platform::InstalledPermissions())
-        || !file.flush() || !Platform::FlushToDisk(file))
-        return false;
-    // Asking for the name gives a name to a file that has none yet.
-    const QString written = file.fileName();
-    file.close();
-    if (!Platform::ReplaceEntry(written, targetPath))
-        return false;
-    file.setAutoRemove(false);
-    return true;
+    // Another install's clean-up can take a copy only in the moment between
+    // its creation and its hold, so another attempt all but always keeps it.
+    constexpr int attempts = 3;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        const Copy copy = writeCopy(data, size, targetPath);
+        if (copy != Copy::Lost)
+            return copy == Copy::Done;
+    }
+    return false;
+}
+
+// A crash between copy and mode, or another user, can leave a current copy
+// that this user cannot start. It gets the installed mode only where that
+// changes nothing but this copy.
+bool makeStartable(const QString &path)
+{
+    return Platform::MayChangeMode(path) && QFile::setPermissions(path, Platform::InstalledPermissions())
+           && Platform::IsStartable(path);
 }
 
 } // namespace
@@ -120,14 +150,14 @@ bool Install(const QString &resourcePath, const QString &targetPath)
     case Entry::Folder:
         return false;
     case Entry::RegularFile:
-        // A file that also stands under another name is replaced, never
-        // changed, so that the other name keeps its bytes and its mode.
-        if (Platform::HasOtherNames(targetPath) || !isCurrent(resourcePath, installed))
-            break;
-        // A crash between an older copy and its mode leaves it unrunnable.
-        if (!Platform::IsStartable(installed))
-            QFile::setPermissions(targetPath, Platform::InstalledPermissions());
-        return true;
+        // A current copy that this user can start is used as it stands,
+        // whoever made it and whatever other names it has. Any other is
+        // replaced, never changed, so that another name of it keeps its
+        // bytes and its mode.
+        if (isCurrent(resourcePath, installed)
+            && (Platform::IsStartable(targetPath) || makeStartable(targetPath)))
+            return true;
+        break;
     }
     return copyFromBundle(resourcePath, targetPath);
 }

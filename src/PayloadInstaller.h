@@ -8,10 +8,12 @@
 namespace PayloadInstaller {
 
 // Leaves targetPath equal to the bundle entry at resourcePath, regular and
-// startable, where it can; returns whether it did. Anything at targetPath
-// that is not a current regular file of that one name is replaced, except a
-// folder, which is left as it is. A new copy appears whole, with its final
-// mode, or not at all; what an earlier killed install left beside it goes.
+// startable by this user, where it can; returns whether it did. A current
+// copy that this user can start is left as it is, and so is a folder;
+// anything else at targetPath is replaced, but for a current copy of this
+// user's alone, which only gets its mode. A new copy appears whole, with its
+// final mode, or not at all; what an earlier killed install left beside it
+// goes, while copies that other installs are writing stay.
 bool Install(const QString &resourcePath, const QString &targetPath);
 
 // The file's MD5 digest in lowercase hex; that of empty input when the file

@@ -11,7 +11,10 @@
 #include <qt_windows.h>
 #include <string>
 #else
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,7 +59,7 @@ QFileDevice::Permissions InstalledPermissions()
     return QFileDevice::ReadOwner | QFileDevice::ReadUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
 }
 
-bool IsStartable(const QFileInfo &)
+bool IsStartable(const QString &)
 {
     return true;
 }
@@ -74,8 +77,9 @@ std::wstring nativePath(const QString &path)
 
 } // namespace
 
-bool HasOtherNames(const QString &file)
+bool MayChangeMode(const QString &file)
 {
+    // The attribute is the file's, so a change shows under every name.
     const HANDLE handle =
         CreateFileW(nativePath(file).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
@@ -84,7 +88,24 @@ bool HasOtherNames(const QString &file)
     BY_HANDLE_FILE_INFORMATION information;
     const bool known = GetFileInformationByHandle(handle, &information);
     CloseHandle(handle);
-    return known && information.nNumberOfLinks > 1;
+    return known && information.nNumberOfLinks == 1;
+}
+
+// Qt opens files without sharing their deletion, so no other process can
+// remove a file that an install has open.
+bool HoldAgainstCleanUp(QFileDevice &)
+{
+    return true;
+}
+
+bool IsStillNamed(QFileDevice &)
+{
+    return true;
+}
+
+bool RemoveUnheld(const QString &file)
+{
+    return QFile::remove(file);
 }
 
 bool FlushToDisk(QFileDevice &file)
@@ -92,16 +113,17 @@ bool FlushToDisk(QFileDevice &file)
     return FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(file.handle())));
 }
 
-bool ReplaceEntry(const QString &from, const QString &to)
+bool ReplaceEntry(QFileDevice &file, const QString &to)
 {
-    // Windows replaces no read-only file: the attribute of the copy being
-    // replaced is cleared first.
+    // Windows moves no open file and replaces no read-only one: the copy is
+    // closed, and the attribute of the copy being replaced cleared, first.
+    const std::wstring from = nativePath(file.fileName());
+    file.close();
     const std::wstring target = nativePath(to);
     const DWORD attributes = GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
         SetFileAttributesW(target.c_str(), attributes & ~DWORD(FILE_ATTRIBUTE_READONLY));
-    return MoveFileExW(nativePath(from).c_str(), target.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    return MoveFileExW(from.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 
 #else
@@ -138,9 +160,18 @@ QFileDevice::Permissions InstalledPermissions()
            | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
 }
 
-bool IsStartable(const QFileInfo &installed)
+bool IsStartable(const QString &installed)
 {
-    return installed.permission(QFileDevice::ExeOwner);
+    // A program that a loader runs, as Wine runs a Windows one, must be
+    // readable as well.
+    return ::access(QFile::encodeName(installed).constData(), R_OK | X_OK) == 0;
+}
+
+bool MayChangeMode(const QString &file)
+{
+    struct stat status;
+    return ::lstat(QFile::encodeName(file).constData(), &status) == 0 && S_ISREG(status.st_mode)
+           && status.st_uid == ::geteuid() && status.st_nlink == 1;
 }
 
 void PrepareToRead(const char *data, qint64 size)
@@ -158,10 +189,36 @@ void PrepareToRead(const char *data, qint64 size)
 #endif
 }
 
-bool HasOtherNames(const QString &file)
+// An advisory lock, which the kernel drops when its holder ends, however it
+// ends: what a killed install left is free to go. A file held already is
+// one that a clean-up is taking. A file system without such locks gives no
+// hold, and no failure either.
+bool HoldAgainstCleanUp(QFileDevice &file)
+{
+    return ::flock(file.handle(), LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+}
+
+bool IsStillNamed(QFileDevice &file)
 {
     struct stat status;
-    return ::lstat(QFile::encodeName(file).constData(), &status) == 0 && status.st_nlink > 1;
+    return ::fstat(file.handle(), &status) == 0 && status.st_nlink > 0;
+}
+
+bool RemoveUnheld(const QString &file)
+{
+    const QByteArray path = QFile::encodeName(file);
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // Removed while held here, and only while the name still leads to what
+    // is held: an install may have renamed its copy away meanwhile.
+    struct stat held;
+    struct stat named;
+    const bool removed = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0
+                         && ::lstat(path.constData(), &named) == 0 && held.st_dev == named.st_dev
+                         && held.st_ino == named.st_ino && ::unlink(path.constData()) == 0;
+    ::close(fd);
+    return removed;
 }
 
 bool FlushToDisk(QFileDevice &file)
@@ -169,11 +226,15 @@ bool FlushToDisk(QFileDevice &file)
     return ::fdatasync(file.handle()) == 0;
 }
 
-bool ReplaceEntry(const QString &from, const QString &to)
+bool ReplaceEntry(QFileDevice &file, const QString &to)
 {
-    // Unlike QFile::rename, replaces an entry that stands at to, and only
-    // its name: its mode and any other name it has stay.
-    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    // Renamed while still open, so that the hold lasts until the copy is in
+    // place. Unlike QFile::rename, replaces an entry that stands at to, and
+    // only its name: its mode and any other name it has stay.
+    const bool replaced =
+        ::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(to).constData()) == 0;
+    file.close();
+    return replaced;
 }
 
 #endif

@@ -5,8 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-class QFileInfo;
-
 // Everything the launcher does differently on Windows and elsewhere.
 namespace Platform {
 
@@ -20,23 +18,36 @@ QStringList SettingsFiles(const QString &organisation, const QString &applicatio
 // The mode of a copy from the bundle: read-only, and startable.
 QFileDevice::Permissions InstalledPermissions();
 
-// Whether an installed copy can be started as its mode stands.
-bool IsStartable(const QFileInfo &installed);
+// Whether this user can start the installed copy as it stands.
+bool IsStartable(const QString &installed);
+
+// Whether the file's mode can be changed without reaching beyond this copy:
+// it is this user's, and stands under no other name (a hard link).
+bool MayChangeMode(const QString &file);
 
 // Maps in the memory a large write is about to read, at once rather than
 // one page fault at a time; a hint that may do nothing.
 void PrepareToRead(const char *data, qint64 size);
 
-// Whether the file stands under another name too (a hard link), so that a
-// change to it would show there as well.
-bool HasOtherNames(const QString &file);
+// Keeps another install's clean-up off the open temporary copy until it has
+// replaced the target; false when a clean-up holds it already.
+bool HoldAgainstCleanUp(QFileDevice &file);
+
+// Whether the held file still has a name: a clean-up that came between its
+// creation and its hold may have removed it.
+bool IsStillNamed(QFileDevice &file);
+
+// Removes the temporary copy that an install left, unless an install still
+// holds it.
+bool RemoveUnheld(const QString &file);
 
 // Writes the open file's data through to the disk.
 bool FlushToDisk(QFileDevice &file);
 
-// Puts the file at from in the place of the entry at to, in one step: the
-// entry that stood there, whatever it was, is neither followed nor changed.
-bool ReplaceEntry(const QString &from, const QString &to);
+// Puts the open, named file in the place of the entry at to, in one step,
+// and closes it: the entry that stood there, whatever it was, is neither
+// followed nor changed.
+bool ReplaceEntry(QFileDevice &file, const QString &to);
 
 } // namespace Platform
 

@@ -5,19 +5,26 @@
 #include <cerrno>
 #include <charconv>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tasklist {
 namespace {
 
 using Buffer = char[PATH_MAX];
+
+// Room for the longest name read under a process folder, "task/<tid>/exe".
+constexpr size_t leafCapacity = 32;
+using Leaf = char[leafCapacity];
 
 // Builds "<root>/<pid>/<leaf>" in place, so that reading a few hundred
 // processes allocates nothing per file.
@@ -28,8 +35,7 @@ public:
     {
         const size_t rootLength = std::strlen(root);
         const size_t pidLength = std::strlen(pid);
-        constexpr size_t longestLeaf = sizeof "cmdline";
-        if (rootLength + pidLength + 2 + longestLeaf > sizeof buffer_)
+        if (rootLength + pidLength + 2 + leafCapacity > sizeof buffer_)
             return false;
         std::memcpy(buffer_, root, rootLength);
         buffer_[rootLength] = '/';
@@ -68,6 +74,14 @@ std::string_view baseName(std::string_view path)
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
+long parsePid(const char *name)
+{
+    const char *end = name + std::strlen(name);
+    long pid = 0;
+    const auto [last, error] = std::from_chars(name, end, pid);
+    return error == std::errc() && last == end ? pid : 0;
+}
+
 // Of the stat fields after comm, from the state on, those before num_threads.
 constexpr size_t fieldsBeforeThreadCount = 17;
 
@@ -82,48 +96,104 @@ unsigned long threadCount(std::string_view fields)
     return threads;
 }
 
-// A leader that ended before its other threads shows as a zombie while its
-// process still runs.
-bool isLive(std::string_view fields)
+struct Status
 {
-    const char state = fields.front();
-    if (state == 'X')
-        return false;
-    return state != 'Z' || threadCount(fields) > 1;
-}
+    std::string_view comm;
+    // The main thread has ended while others still run.
+    bool leaderEnded;
+};
 
 using StatBuffer = char[1024];
 
 // comm of a running process, from stat rather than the comm file: one read
 // gives both. The kernel writes comm unescaped, so only the last ')' ends it.
-std::optional<std::string_view> liveComm(ProcPath &path, StatBuffer &buffer)
+// A leader that ended before its other threads shows as a zombie while its
+// process still runs.
+std::optional<Status> liveStatus(ProcPath &path, StatBuffer &buffer)
 {
     const std::string_view stat(buffer, readFile(path.leaf("stat"), buffer, sizeof buffer));
     const size_t open = stat.find('(');
     const size_t close = stat.rfind(')');
     if (open == std::string_view::npos || close == std::string_view::npos || close < open
-        || close + 2 >= stat.size() || !isLive(stat.substr(close + 2)))
+        || close + 2 >= stat.size())
         return std::nullopt;
-    return stat.substr(open + 1, close - open - 1);
+    const std::string_view fields = stat.substr(close + 2);
+    const char state = fields.front();
+    if (state == 'X' || (state == 'Z' && threadCount(fields) <= 1))
+        return std::nullopt;
+    return Status{stat.substr(open + 1, close - open - 1), state == 'Z'};
 }
 
-// comm is the executed file's name cut to 15 characters, too short for the
-// longer model names: a full name that begins with it is taken instead.
+// The kernel cuts comm to this many bytes.
+constexpr size_t commLength = 15;
+
+// comm is the start of a file's name: the whole name when shorter than the
+// cut, so only a comm of full length stands for a longer name. An empty comm
+// says nothing.
 bool isNamedLike(std::string_view name, std::string_view comm)
 {
-    return !name.empty() && name.substr(0, comm.size()) == comm;
+    if (name.empty())
+        return false;
+    if (comm.empty() || comm.size() == commLength)
+        return name.substr(0, comm.size()) == comm;
+    return name == comm;
 }
 
-std::string_view exeName(ProcPath &path, Buffer &buffer)
+// The file a process runs, and the link under its folder that names it.
+struct RunningFile
 {
-    const ssize_t count = readlink(path.leaf("exe"), buffer, sizeof buffer);
+    Buffer target;
+    Leaf link = "exe";
+    std::string_view name;
+};
+
+bool readRunningFile(ProcPath &path, RunningFile &file)
+{
+    const ssize_t count = readlink(path.leaf(file.link), file.target, sizeof file.target);
     if (count <= 0)
-        return {};
-    std::string_view target(buffer, static_cast<size_t>(count));
+        return false;
+    std::string_view target(file.target, static_cast<size_t>(count));
     constexpr std::string_view deleted = " (deleted)";
     if (target.size() > deleted.size() && target.substr(target.size() - deleted.size()) == deleted)
         target.remove_suffix(deleted.size());
-    return baseName(target);
+    file.name = baseName(target);
+    return !file.name.empty();
+}
+
+// A leader that has ended no longer names its file; a thread still running
+// does.
+void findRunningFile(ProcPath &path, long pid, bool leaderEnded, RunningFile &file)
+{
+    if (readRunningFile(path, file) || !leaderEnded)
+        return;
+    const std::unique_ptr<DIR, int (*)(DIR *)> threads(opendir(path.leaf("task")), closedir);
+    if (!threads)
+        return;
+    while (const dirent *entry = readdir(threads.get())) {
+        const long tid = parsePid(entry->d_name);
+        if (tid <= 0 || tid == pid)
+            continue;
+        std::snprintf(file.link, sizeof file.link, "task/%ld/exe", tid);
+        if (readRunningFile(path, file))
+            return;
+    }
+}
+
+// Whether argv[0] names a file other than the one running, found from the
+// process's working folder when relative: the program that a loader such as
+// Wine runs. A link to the running file is only another name for it.
+bool namesOtherFile(ProcPath &path, const RunningFile &running, std::string_view argv0)
+{
+    if (argv0.empty())
+        return false;
+    const std::string named =
+        argv0.front() == '/' ? std::string(argv0) : std::string(path.leaf("cwd")) + '/' + std::string(argv0);
+    struct stat namedStatus;
+    if (stat(named.c_str(), &namedStatus) != 0 || !S_ISREG(namedStatus.st_mode))
+        return false;
+    struct stat runningStatus;
+    return stat(path.leaf(running.link), &runningStatus) != 0 || runningStatus.st_dev != namedStatus.st_dev
+           || runningStatus.st_ino != namedStatus.st_ino;
 }
 
 // Options may come before the file an interpreter runs, so any entry may be
@@ -140,6 +210,11 @@ std::string_view entryNamedLike(std::string_view cmdline, std::string_view comm)
     return {};
 }
 
+std::string_view firstEntry(std::string_view cmdline)
+{
+    return cmdline.substr(0, cmdline.find('\0'));
+}
+
 std::string_view afterFirstEntry(std::string_view cmdline)
 {
     const size_t end = cmdline.find('\0');
@@ -147,23 +222,28 @@ std::string_view afterFirstEntry(std::string_view cmdline)
 }
 
 // Named by the file it runs, as on Windows, for comm follows the link it was
-// started through or a name the program gave itself. An interpreter or
-// loader run for another file is named by that file instead: comm names it,
-// and the kernel puts it after the interpreter in cmdline. argv[0] is the
-// name it was started by, a link's if so, and counts only without exe.
-std::string imageName(ProcPath &path, std::string_view comm)
+// started through or a name the program gave itself. Where that file is a
+// loader or an interpreter, comm names the program it runs instead, which is
+// argv[0] for Wine and the entry after the interpreter for a script. Without
+// a readable file, as for another user's process, any entry named like comm.
+std::string imageName(ProcPath &path, long pid, const Status &status)
 {
-    Buffer exeBuffer;
-    const std::string_view exe = exeName(path, exeBuffer);
-    if (isNamedLike(exe, comm))
-        return std::string(exe);
+    RunningFile running;
+    findRunningFile(path, pid, status.leaderEnded, running);
+    if (isNamedLike(running.name, status.comm))
+        return std::string(running.name);
     Buffer cmdlineBuffer;
     const std::string_view cmdline(cmdlineBuffer,
                                    readFile(path.leaf("cmdline"), cmdlineBuffer, sizeof cmdlineBuffer));
-    const std::string_view runFile = entryNamedLike(exe.empty() ? cmdline : afterFirstEntry(cmdline), comm);
-    if (!runFile.empty())
-        return std::string(runFile);
-    return std::string(exe.empty() ? comm : exe);
+    if (running.name.empty()) {
+        const std::string_view named = entryNamedLike(cmdline, status.comm);
+        return std::string(named.empty() ? status.comm : named);
+    }
+    const std::string_view argv0 = baseName(firstEntry(cmdline));
+    if (isNamedLike(argv0, status.comm) && namesOtherFile(path, running, firstEntry(cmdline)))
+        return std::string(argv0);
+    const std::string_view runFile = entryNamedLike(afterFirstEntry(cmdline), status.comm);
+    return std::string(runFile.empty() ? running.name : runFile);
 }
 
 std::optional<unsigned long long> residentKiB(ProcPath &path)
@@ -180,23 +260,15 @@ std::optional<unsigned long long> residentKiB(ProcPath &path)
     return pages * pageKiB;
 }
 
-long parsePid(const char *name)
-{
-    const char *end = name + std::strlen(name);
-    long pid = 0;
-    const auto [last, error] = std::from_chars(name, end, pid);
-    return error == std::errc() && last == end ? pid : 0;
-}
-
 std::optional<Process> readProcess(ProcPath &path, long pid)
 {
     StatBuffer stat;
-    const std::optional<std::string_view> comm = liveComm(path, stat);
-    if (!comm)
+    const std::optional<Status> status = liveStatus(path, stat);
+    if (!status)
         return std::nullopt;
     Process process;
     process.pid = pid;
-    process.imageName = imageName(path, *comm);
+    process.imageName = imageName(path, pid, *status);
     const std::optional<unsigned long long> memory = residentKiB(path);
     if (process.imageName.empty() || !memory)
         return std::nullopt;

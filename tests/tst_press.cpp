@@ -180,6 +180,9 @@ private slots:
     void oddTargets();
     void interruptedInstall_data();
     void interruptedInstall();
+    void concurrentInstalls_data();
+    void concurrentInstalls();
+    void copyRemovedBeforeHold();
     void runningPrograms_data();
     void runningPrograms();
     void noLister();
@@ -193,6 +196,9 @@ private slots:
     void noPushButtonSender_data();
     void noPushButtonSender();
     void removalFails();
+    void startableCopyWithSecondName();
+    void anotherUsersCopy_data();
+    void anotherUsersCopy();
     void diskFull();
 
 private:
@@ -224,6 +230,13 @@ private:
     void setListing(const QByteArray &listing, const QByteArray &then = QByteArray());
     bool endStartedPrograms();
     void overrideEnv(const char *name, const QByteArray &value);
+    QProcessEnvironment pressStepEnvironment(bool unnamedFiles) const;
+    bool unnamedFilesRefused() const;
+    QString makeUnwritable(const QString &path);
+    QString refusalLog() const
+    {
+        return m_root->filePath(QStringLiteral("refusals.log"));
+    }
     void pollBoxes();
     void verifyOneBox(const QString &title, const QString &text);
     void verifyStartedUnlessRunning(const QString &target, const QString &running);
@@ -373,6 +386,43 @@ void TestPress::overrideEnv(const char *name, const QByteArray &value)
     const QByteArray old = qgetenv(name);
     m_undo.push_back([=] { wasSet ? qputenv(name, old) : qunsetenv(name); });
     qputenv(name, value);
+}
+
+// Where unnamedFiles is false, the press step runs as on a file system that
+// has no unnamed files.
+QProcessEnvironment TestPress::pressStepEnvironment(bool unnamedFiles) const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!unnamedFiles) {
+        environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(NO_UNNAMED_FILES));
+        environment.insert(QStringLiteral("NO_UNNAMED_FILES_LOG"), refusalLog());
+        // The sanitizer's runtime would refuse to come second.
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), environment.value(QStringLiteral("ASAN_OPTIONS"))
+                                                               + QStringLiteral(":verify_asan_link_order=0"));
+    }
+    return environment;
+}
+
+bool TestPress::unnamedFilesRefused() const
+{
+    return !readWholeFile(refusalLog()).isEmpty();
+}
+
+// Keeps this user from changing the folder's entries: by its mode for an
+// ordinary user, by the immutable attribute for root, who ignores modes.
+// Returns why that could not be done, or nothing.
+QString TestPress::makeUnwritable(const QString &path)
+{
+    if (::geteuid() != 0) {
+        if (!setMode(path, 0555))
+            return QStringLiteral("chmod failed");
+        m_undo.push_back([path] { setMode(path, 0755); });
+        return QString();
+    }
+    const QString failure = runTool(QStringLiteral("chattr"), {QStringLiteral("+i"), path});
+    if (failure.isEmpty())
+        m_undo.push_back([path] { runTool(QStringLiteral("chattr"), {QStringLiteral("-i"), path}); });
+    return failure;
 }
 
 bool TestPress::endStartedPrograms()
@@ -641,17 +691,9 @@ void TestPress::interruptedInstall()
         QRegularExpression::escape(kFirstModel + QStringLiteral(".exe.part-"))
         + QStringLiteral("[A-Za-z0-9]{6}")));
     const QByteArray bundle = bundleBytes(kFirstModel);
-    const QString refusals = m_root->filePath(QStringLiteral("refusals.log"));
     QVERIFY(QDir().mkpath(folder()));
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    if (!unnamedFiles) {
-        environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(NO_UNNAMED_FILES));
-        environment.insert(QStringLiteral("NO_UNNAMED_FILES_LOG"), refusals);
-        // The sanitizer's runtime would refuse to come second.
-        environment.insert(QStringLiteral("ASAN_OPTIONS"), environment.value(QStringLiteral("ASAN_OPTIONS"))
-                                                               + QStringLiteral(":verify_asan_link_order=0"));
-    }
+    const QProcessEnvironment environment = pressStepEnvironment(unnamedFiles);
     const auto runStep = [&](qint64 killAfterMs) {
         QFile::remove(target);
         if (!before.isNull())
@@ -672,7 +714,7 @@ void TestPress::interruptedInstall()
     runStep(-1);
     const qint64 wholeMs = whole.elapsed();
     QCOMPARE(readWholeFile(target), bundle);
-    if (!unnamedFiles && readWholeFile(refusals).isEmpty())
+    if (!unnamedFiles && !unnamedFilesRefused())
         QSKIP("unnamed files could not be withheld from the install step");
     for (int step = 0; step <= 40; ++step) {
         const qint64 killAfterMs = wholeMs * step / 32;
@@ -703,6 +745,81 @@ void TestPress::interruptedInstall()
     QStringList expected = kept + QStringList{kFirstModel + QStringLiteral(".exe")};
     expected.sort();
     QCOMPARE(QDir(folder()).entryList(kEveryEntry, QDir::Name), expected);
+}
+
+void TestPress::concurrentInstalls_data()
+{
+    QTest::addColumn<int>("installs");
+    QTest::addColumn<bool>("unnamedFiles");
+    QTest::newRow("two at once, no unnamed files") << 2 << false;
+    QTest::newRow("eight at once, no unnamed files") << 8 << false;
+    QTest::newRow("eight at once") << 8 << true;
+}
+
+// Launchers pressing one model at the same moment, each over an outdated
+// copy: none removes the copy that another is writing, so every install
+// succeeds, and afterwards the folder holds the copy alone.
+void TestPress::concurrentInstalls()
+{
+    QFETCH(int, installs);
+    QFETCH(bool, unnamedFiles);
+    const QString target = installed(kFirstModel);
+    const QByteArray bundle = bundleBytes(kFirstModel);
+    const QProcessEnvironment environment = pressStepEnvironment(unnamedFiles);
+    QVERIFY(QDir().mkpath(folder()));
+
+    constexpr int rounds = 25;
+    int failed = 0;
+    for (int round = 0; round < rounds; ++round) {
+        QFile::remove(target);
+        QVERIFY(writeFile(target, "outdated") && setMode(target, 0555));
+        std::vector<std::unique_ptr<QProcess>> steps;
+        for (int i = 0; i < installs; ++i) {
+            steps.push_back(std::make_unique<QProcess>());
+            steps.back()->setProcessEnvironment(environment);
+            steps.back()->start(QStringLiteral(PRESS_STEP), {kFirstModel, folder()});
+        }
+        for (const std::unique_ptr<QProcess> &step : steps) {
+            QVERIFY(step->waitForFinished(TestTimeouts::Scaled(30000)));
+            failed += step->exitStatus() != QProcess::NormalExit || step->exitCode() != 0;
+        }
+        if (!unnamedFiles && !unnamedFilesRefused())
+            QSKIP("unnamed files could not be withheld from the install step");
+
+        const QString at = QStringLiteral("round %1").arg(round);
+        QVERIFY2(readWholeFile(target) == bundle && fileMode(target) == 0555, qPrintable(at));
+        QVERIFY2(QDir(folder()).entryList(kEveryEntry) == QStringList{kFirstModel + QStringLiteral(".exe")},
+                 qPrintable(at + QDir(folder()).entryList(kEveryEntry).join(QLatin1Char(' '))));
+    }
+    QVERIFY2(failed == 0,
+             qPrintable(QStringLiteral("%1 of %2 installs failed").arg(failed).arg(rounds * installs)));
+}
+
+// Another install's clean-up can remove a named copy in the moment between
+// its creation and its hold: the install makes another.
+void TestPress::copyRemovedBeforeHold()
+{
+    const QString target = installed(kFirstModel);
+    const QString removals = m_root->filePath(QStringLiteral("removals.log"));
+    QVERIFY(QDir().mkpath(folder()));
+    QProcessEnvironment environment = pressStepEnvironment(false);
+    environment.insert(QStringLiteral("LD_PRELOAD"), environment.value(QStringLiteral("LD_PRELOAD"))
+                                                         + QStringLiteral(" " CLEAN_UP_BEFORE_HOLD));
+    environment.insert(QStringLiteral("CLEAN_UP_BEFORE_HOLD_LOG"), removals);
+
+    QProcess step;
+    step.setProcessEnvironment(environment);
+    step.start(QStringLiteral(PRESS_STEP), {kFirstModel, folder()});
+    QVERIFY(step.waitForFinished(TestTimeouts::Scaled(30000)));
+    if (!unnamedFilesRefused())
+        QSKIP("unnamed files could not be withheld from the install step");
+
+    QVERIFY2(!readWholeFile(removals).isEmpty(), "no copy was held");
+    QCOMPARE(step.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(step.exitCode(), 0);
+    QCOMPARE(readWholeFile(target), bundleBytes(kFirstModel));
+    QCOMPARE(fileMode(target), 0555);
+    QCOMPARE(QDir(folder()).entryList(kEveryEntry), QStringList{kFirstModel + QStringLiteral(".exe")});
 }
 
 void TestPress::runningPrograms_data()
@@ -912,19 +1029,9 @@ void TestPress::removalFails()
     outdated[outdated.size() - 1] = char(~outdated.at(outdated.size() - 1));
     QVERIFY(overwriteInstalled(target, outdated));
 
-    const QString folderPath = folder();
-    if (::geteuid() == 0) {
-        // Root ignores permission bits, but not the immutable attribute.
-        const QString failure = runTool(QStringLiteral("chattr"), {QStringLiteral("+i"), folderPath});
-        if (!failure.isEmpty())
-            QSKIP(qPrintable(failure));
-        m_undo.push_back([folderPath] {
-            runTool(QStringLiteral("chattr"), {QStringLiteral("-i"), folderPath});
-        });
-    } else {
-        QVERIFY(setMode(folderPath, 0555));
-        m_undo.push_back([folderPath] { setMode(folderPath, 0755); });
-    }
+    const QString failure = makeUnwritable(folder());
+    if (!failure.isEmpty())
+        QSKIP(qPrintable(failure));
 
     press(kFirstModel);
     QVERIFY(settle(2));
@@ -932,6 +1039,71 @@ void TestPress::removalFails()
     QCOMPARE(digest(readWholeFile(target)), digest(outdated));
     QVERIFY(startedAs(target).isEmpty());
     verifyOneBox(QStringLiteral("错误"), kFirstModel + QStringLiteral(" 运行失败"));
+}
+
+// A current copy that this user can start is used as it stands, also where
+// it has another name and nothing in its folder could be replaced.
+void TestPress::startableCopyWithSecondName()
+{
+    const QString target = installed(kFirstModel);
+    const QString elsewhere = m_root->filePath(QStringLiteral("elsewhere.exe"));
+    QVERIFY(QDir().mkpath(folder()));
+    QVERIFY(writeFile(elsewhere, bundleBytes(kFirstModel)) && setMode(elsewhere, 0555));
+    QCOMPARE(::link(QFile::encodeName(elsewhere).constData(), QFile::encodeName(target).constData()), 0);
+    const QString before = fileStamp(target);
+    const QString failure = makeUnwritable(folder());
+    if (!failure.isEmpty())
+        QSKIP(qPrintable(failure));
+
+    press(kFirstModel);
+    QVERIFY(settle(1));
+
+    QCOMPARE(fileStamp(target), before);
+    QCOMPARE(fileMode(target), 0555);
+    QCOMPARE(startedAs(target).size(), 1);
+    QVERIFY(m_boxes.isEmpty());
+}
+
+void TestPress::anotherUsersCopy_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("read-only") << 0444;
+    QTest::newRow("runnable by its owner alone") << 0744;
+}
+
+// Root left a current copy in the user's folder that the user cannot run.
+// The user's install replaces it, as the folder is the user's, and leaves a
+// copy that the user can run.
+void TestPress::anotherUsersCopy()
+{
+    QFETCH(int, mode);
+    if (::geteuid() != 0)
+        QSKIP("needs root to leave a copy of another user");
+    const QString user = QStringLiteral("65534");
+    const QStringList asUser = {QStringLiteral("--reuid=") + user, QStringLiteral("--regid=") + user,
+                                QStringLiteral("--clear-groups"), QStringLiteral("--")};
+    if (!runTool(QStringLiteral("setpriv"),
+                 asUser
+                     + QStringList{QStringLiteral("test"), QStringLiteral("-x"), QStringLiteral(PRESS_STEP)})
+             .isEmpty())
+        QSKIP("the press step is out of an ordinary user's reach");
+    const QString target = installed(kFirstModel);
+    const QByteArray bundle = bundleBytes(kFirstModel);
+    QVERIFY(setMode(m_root->path(), 0755));
+    QVERIFY(QDir().mkpath(folder()));
+    QCOMPARE(::chown(QFile::encodeName(folder()).constData(), uid_t(user.toUInt()), gid_t(user.toUInt())), 0);
+    QVERIFY(writeFile(target, bundle) && setMode(target, mode));
+
+    const QString failure = runTool(QStringLiteral("setpriv"),
+                                    asUser + QStringList{QStringLiteral(PRESS_STEP), kFirstModel, folder()});
+
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    struct stat info;
+    QCOMPARE(::stat(QFile::encodeName(target).constData(), &info), 0);
+    QCOMPARE(info.st_uid, uid_t(user.toUInt()));
+    QCOMPARE(fileMode(target), 0555);
+    QCOMPARE(readWholeFile(target), bundle);
+    QCOMPARE(QDir(folder()).entryList(kEveryEntry), QStringList{kFirstModel + QStringLiteral(".exe")});
 }
 
 void TestPress::diskFull()

@@ -12,10 +12,7 @@
 #include <cstring>
 #include <optional>
 
-#include <pthread.h>
 #include <signal.h>
-#include <sys/prctl.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,7 +22,8 @@ const QByteArray tableHead = "\n"
                              "Image Name                     PID Session Name        Session#    Mem Usage\n"
                              "========================= ======== ================ =========== ============\n";
 
-enum class Exe { None, Link, PlainFile };
+// ThreadLink: the leader has ended, and only a thread's exe names the file.
+enum class Exe { None, Link, PlainFile, ThreadLink };
 enum class Root { Fake, Missing, PlainFile };
 
 // What stat holds after comm: the state, then num_threads as the 18th field.
@@ -44,6 +42,12 @@ public:
         return dir_.path();
     }
 
+    // Every process added from now on works in folder.
+    void setWorkingFolder(const QString &folder)
+    {
+        workingFolder_ = folder;
+    }
+
     void addProcess(const QString &pid, Exe exe, const QByteArray &exeTarget, const QByteArray &cmdline,
                     const QByteArray &comm, const QByteArray &statm = "900 25 10 1 0 40 0\n",
                     const QByteArray &statTail = statFields('S'))
@@ -51,16 +55,27 @@ public:
         const QString folder = dir_.filePath(pid);
         QVERIFY(QDir().mkpath(folder));
         if (exe == Exe::Link)
-            QCOMPARE(symlink(exeTarget.constData(), QFile::encodeName(folder + "/exe").constData()), 0);
+            link(exeTarget, folder + "/exe");
         if (exe == Exe::PlainFile)
             write(folder + "/exe", exeTarget);
+        if (exe == Exe::ThreadLink)
+            link(exeTarget, folder + "/task/43/exe");
+        if (!workingFolder_.isEmpty())
+            link(QFile::encodeName(workingFolder_), folder + "/cwd");
         write(folder + "/cmdline", cmdline);
-        if (!statTail.isNull())
-            write(folder + "/stat", pid.toUtf8() + " (" + comm + ") " + statTail);
+        const QByteArray status = exe == Exe::ThreadLink ? statFields('Z', 2) : statTail;
+        if (!status.isNull())
+            write(folder + "/stat", pid.toUtf8() + " (" + comm + ") " + status);
         write(folder + "/statm", statm);
     }
 
 private:
+    static void link(const QByteArray &target, const QString &path)
+    {
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QCOMPARE(symlink(target.constData(), QFile::encodeName(path).constData()), 0);
+    }
+
     static void write(const QString &path, const QByteArray &content)
     {
         if (content.isNull())
@@ -68,6 +83,43 @@ private:
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         QCOMPARE(file.write(content), content.size());
+    }
+
+    QTemporaryDir dir_;
+    QString workingFolder_;
+};
+
+// Files that a fake process's exe and command line may name: programs in
+// {x}, and in {y} links to two of them under other names.
+class MachineFiles
+{
+public:
+    MachineFiles()
+    {
+        QVERIFY(QDir(dir_.path()).mkpath("x") && QDir(dir_.path()).mkpath("y"));
+        for (const char *name :
+             {"Tarvo-M210.exe", "Brelm VX-Q1390C.exe", "Brelm-M440.exe", "wine64", "dash"}) {
+            QFile file(x() + '/' + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(QFile::link(x() + "/Brelm-M440.exe", y() + "/m440"));
+        QVERIFY(QFile::link(x() + "/dash", y() + "/sh"));
+    }
+
+    QString x() const
+    {
+        return dir_.filePath("x");
+    }
+
+    QByteArray expand(QByteArray text) const
+    {
+        return text.replace("{x}", QFile::encodeName(x())).replace("{y}", QFile::encodeName(y()));
+    }
+
+private:
+    QString y() const
+    {
+        return dir_.filePath("y");
     }
 
     QTemporaryDir dir_;
@@ -155,33 +207,10 @@ private:
     const pid_t pid_;
 };
 
-void *pauseForever(void *)
-{
-    for (;;)
-        pause();
-}
-
-// The raw exit ends the calling thread alone and runs no clean-up that
-// could wait on locks of threads the fork left behind.
-void endLeaderKeepThread()
-{
-    pthread_t thread;
-    if (pthread_create(&thread, nullptr, pauseForever, nullptr) == 0)
-        syscall(SYS_exit, 0);
-}
-
-void renameThread()
-{
-    prctl(PR_SET_NAME, "worker");
-    pauseForever(nullptr);
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Exe)
 Q_DECLARE_METATYPE(Root)
-using ChildBody = void (*)();
-Q_DECLARE_METATYPE(ChildBody)
 
 class TestTasklist : public QObject
 {
@@ -198,12 +227,10 @@ private slots:
     void collectSkipsVanishedAndSortsByPid();
     void printTable_data();
     void printTable();
-    void listsRunningProgramWithFullName_data();
-    void listsRunningProgramWithFullName();
+    void listsRunningProgramByItsFile_data();
+    void listsRunningProgramByItsFile();
     void listsScriptByItsOwnName();
     void leavesOutRealZombie();
-    void listsForkedChildByItsFile_data();
-    void listsForkedChildByItsFile();
 };
 
 void TestTasklist::emptyTableIsHeadOnly()
@@ -299,8 +326,38 @@ void TestTasklist::imageName_data()
         << QByteArray("/usr/lib/firefox-esr/firefox-esr\0-contentproc\0", 46) << QByteArray("Web Content")
         << "firefox-esr";
     QTest::newRow("started through a link of another name: exe, not argv[0]")
-        << Exe::Link << QByteArray("/opt/models/Brelm-M440.exe") << QByteArray("/home/user/m440\0", 16)
-        << QByteArray("m440") << "Brelm-M440.exe";
+        << Exe::Link << QByteArray("{x}/Brelm-M440.exe") << QByteArray("{y}/m440\0", 9) << QByteArray("m440")
+        << "Brelm-M440.exe";
+    QTest::newRow("link found on PATH, started by its name elsewhere: exe")
+        << Exe::Link << QByteArray("{x}/Brelm-M440.exe") << QByteArray("m440\0", 5) << QByteArray("m440")
+        << "Brelm-M440.exe";
+    QTest::newRow("Wine: the program argv[0] names, not the loader")
+        << Exe::Link << QByteArray("{x}/wine64") << QByteArray("{x}/Tarvo-M210.exe\0\0\0", 21)
+        << QByteArray("Tarvo-M210.exe") << "Tarvo-M210.exe";
+    QTest::newRow("Wine, a name longer than comm")
+        << Exe::Link << QByteArray("{x}/wine64") << QByteArray("{x}/Brelm VX-Q1390C.exe\0\0", 25) << modelComm
+        << "Brelm VX-Q1390C.exe";
+    QTest::newRow("Wine started in the program's folder: argv[0] from its cwd")
+        << Exe::Link << QByteArray("{x}/wine64") << QByteArray("Tarvo-M210.exe\0\0", 16)
+        << QByteArray("Tarvo-M210.exe") << "Tarvo-M210.exe";
+    QTest::newRow("argv[0] naming no file: exe")
+        << Exe::Link << QByteArray("{x}/wine64") << QByteArray("/nowhere/Tarvo-M210.exe\0", 24)
+        << QByteArray("Tarvo-M210.exe") << "wine64";
+    QTest::newRow("sh, a link to dash, running a command: dash")
+        << Exe::Link << QByteArray("{x}/dash") << QByteArray("{y}/sh\0-c\0sleep 5\0", 18) << QByteArray("sh")
+        << "dash";
+    QTest::newRow("short comm of a link is no prefix of an argument")
+        << Exe::Link << QByteArray("/usr/bin/sleep") << QByteArray("Tarvo\0/x/Tarvo-M210.exe.log\0", 28)
+        << QByteArray("Tarvo") << "sleep";
+    QTest::newRow("short thread name is no prefix of an argument")
+        << Exe::Link << QByteArray("/usr/bin/tail") << QByteArray("tail\0-f\0/x/Tarvo-M210.exe.log\0", 30)
+        << QByteArray("Tarvo") << "tail";
+    QTest::newRow("short comm, no exe: no prefix of an argument either")
+        << Exe::None << none << QByteArray("Tarvo\0/x/Tarvo-M210.exe.log\0", 28) << QByteArray("Tarvo")
+        << "Tarvo";
+    QTest::newRow("leader ended: a live thread's exe")
+        << Exe::ThreadLink << QByteArray("/opt/models/Tarvo-Q0575C.exe") << QByteArray("")
+        << QByteArray("Tarvo-Q0575C.ex") << "Tarvo-Q0575C.exe";
     QTest::newRow("file given to sh, a link to dash: dash, not the file")
         << Exe::Link << QByteArray("/usr/bin/dash") << QByteArray("/bin/sh\0/opt/models/Brelm-M440.exe\0", 35)
         << QByteArray("sh") << "dash";
@@ -328,8 +385,10 @@ void TestTasklist::imageName()
     QFETCH(QByteArray, comm);
     QFETCH(QString, expected);
 
+    const MachineFiles files;
     FakeProc proc;
-    proc.addProcess("42", exe, exeTarget, cmdline, comm);
+    proc.setWorkingFolder(files.x());
+    proc.addProcess("42", exe, files.expand(exeTarget), files.expand(cmdline), comm);
     const std::optional<std::vector<tasklist::Process>> processes = collect(proc);
     QVERIFY(processes);
     QCOMPARE(processes->size(), size_t(1));
@@ -450,34 +509,91 @@ void TestTasklist::printTable()
         QVERIFY2(written.startsWith(tableHead) && written.contains(rowStart("Tarvo-M210.exe", 42)), written);
 }
 
-void TestTasklist::listsRunningProgramWithFullName_data()
+void TestTasklist::listsRunningProgramByItsFile_data()
 {
-    QTest::addColumn<QString>("startedAs");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("argv0");
+    QTest::addColumn<QByteArray>("threadName");
+    QTest::addColumn<QString>("workingFolder");
+    QTest::addColumn<bool>("endLeader");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("listedAs");
 
-    QTest::newRow("started by its own path") << "Brelm VX-Q1390C.exe";
-    QTest::newRow("started through a link of another name") << "m440";
+    // Paths are under the test's folder: x/ holds the programs, y/m440 is a
+    // link to x/Brelm-M440.exe, and x/Tarvo-M210.exe stands for a Windows
+    // program that x/wine64 runs.
+    const QStringList none;
+    QTest::newRow("started by its own path") << QString("x/Brelm VX-Q1390C.exe") << "x/Brelm VX-Q1390C.exe"
+                                             << QByteArray() << "" << false << none << "Brelm VX-Q1390C.exe";
+    QTest::newRow("started through a link of another name")
+        << QString("y/m440") << "y/m440" << QByteArray() << "" << false << none << "Brelm-M440.exe";
+    QTest::newRow("link found on PATH, started by its name elsewhere")
+        << QString("y/m440") << "m440" << QByteArray() << "" << false << none << "Brelm-M440.exe";
+    QTest::newRow("renamed its thread") << QString("x/Brelm-M440.exe") << "x/Brelm-M440.exe"
+                                        << QByteArray("worker") << "" << false << none << "Brelm-M440.exe";
+    QTest::newRow("Wine's shape") << QString("x/wine64") << "x/Tarvo-M210.exe" << QByteArray("Tarvo-M210.exe")
+                                  << "" << false << QStringList{"", ""} << "Tarvo-M210.exe";
+    QTest::newRow("Wine's shape, a name longer than comm")
+        << QString("x/wine64") << "x/Brelm VX-Q1390C.exe" << QByteArray("Brelm VX-Q1390C") << "" << false
+        << none << "Brelm VX-Q1390C.exe";
+    QTest::newRow("Wine's shape, started in the program's folder")
+        << QString("x/wine64") << "Tarvo-M210.exe" << QByteArray("Tarvo-M210.exe") << "x" << false << none
+        << "Tarvo-M210.exe";
+    QTest::newRow("short thread name, longer argument")
+        << QString("x/wine64") << "x/wine64" << QByteArray("Tarvo") << "" << false
+        << QStringList{"x/Tarvo-M210.exe.log"} << "wine64";
+    QTest::newRow("leader ended, a thread still runs")
+        << QString("x/Tarvo-Q0575C.exe") << "x/Tarvo-Q0575C.exe" << QByteArray() << "" << true << none
+        << "Tarvo-Q0575C.exe";
 }
 
-void TestTasklist::listsRunningProgramWithFullName()
+void TestTasklist::listsRunningProgramByItsFile()
 {
-    QFETCH(QString, startedAs);
+    QFETCH(QString, program);
+    QFETCH(QString, argv0);
+    QFETCH(QByteArray, threadName);
+    QFETCH(QString, workingFolder);
+    QFETCH(bool, endLeader);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, listedAs);
 
     QTemporaryDir dir;
-    const QString model = dir.filePath("Brelm VX-Q1390C.exe");
-    QVERIFY(QFile::copy("/bin/sleep", model));
-    const QString start = dir.filePath(startedAs);
-    QVERIFY(start == model || QFile::link(model, start));
+    const QDir root(dir.path());
+    QVERIFY(root.mkpath("x") && root.mkpath("y"));
+    for (const char *name :
+         {"Brelm VX-Q1390C.exe", "Brelm-M440.exe", "Tarvo-Q0575C.exe", "Tarvo-M210.exe", "wine64"})
+        QVERIFY(QFile::copy(SHAPED_PROCESS, root.filePath(QString("x/") + name)));
+    QVERIFY(QFile::link(root.filePath("x/Brelm-M440.exe"), root.filePath("y/m440")));
+    const auto inDir = [&](const QString &path) {
+        return path.contains('/') ? root.filePath(path) : path;
+    };
 
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!threadName.isEmpty())
+        environment.insert("SHAPE_THREAD_NAME", QString::fromUtf8(threadName));
+    if (endLeader)
+        environment.insert("SHAPE_END_LEADER", "1");
+    QStringList shapedArguments;
+    for (const QString &argument : arguments)
+        shapedArguments << inDir(argument);
     QProcess child;
-    child.start(start, {"60"});
+    child.setProcessEnvironment(environment);
+    child.setWorkingDirectory(root.filePath(workingFolder));
+    // bash's exec -a gives the program the argv[0] of the row.
+    child.start("bash", QStringList{"-c", "exec -a \"$0\" \"$@\"", inDir(argv0), root.filePath(program)}
+                            + shapedArguments);
     QVERIFY(child.waitForStarted());
     const qint64 childPid = child.processId();
+    const QByteArray comm =
+        threadName.isEmpty() ? QFile::encodeName(QFileInfo(program).fileName()).left(15) : threadName;
+    QTRY_COMPARE_WITH_TIMEOUT(commAndState(pid_t(childPid)), '(' + comm + ") " + (endLeader ? 'Z' : 'S'),
+                              TestTimeouts::Scaled(30000));
     const QByteArray output = runLister();
     child.kill();
     child.waitForFinished();
 
     QVERIFY2(output.startsWith(tableHead), output.constData());
-    QVERIFY2(output.contains(rowStart("Brelm VX-Q1390C.exe", childPid)), output.constData());
+    QVERIFY2(output.contains(rowStart(listedAs, childPid)), output.constData());
 
     const QList<long> pids = listedPids(output);
     QVERIFY(std::is_sorted(pids.cbegin(), pids.cend()));
@@ -521,30 +637,6 @@ void TestTasklist::leavesOutRealZombie()
     const QList<long> pids = listedPids(output);
     QVERIFY(pids.contains(getpid()));
     QVERIFY2(!pids.contains(child.pid()), output.constData());
-}
-
-void TestTasklist::listsForkedChildByItsFile_data()
-{
-    QTest::addColumn<ChildBody>("body");
-    QTest::addColumn<QByteArray>("reached");
-
-    QTest::newRow("leader ended, a thread still runs")
-        << ChildBody(endLeaderKeepThread) << QByteArray("(tst_tasklist) Z");
-    QTest::newRow("renamed its thread") << ChildBody(renameThread) << QByteArray("(worker) S");
-}
-
-void TestTasklist::listsForkedChildByItsFile()
-{
-    QFETCH(ChildBody, body);
-    QFETCH(QByteArray, reached);
-
-    const ForkedChild child(body);
-    QVERIFY(child.pid() > 0);
-    QTRY_COMPARE_WITH_TIMEOUT(commAndState(child.pid()), reached, TestTimeouts::Scaled(30000));
-
-    const QByteArray output = runLister();
-    QVERIFY2(output.startsWith(tableHead), output.constData());
-    QVERIFY2(output.contains(rowStart("tst_tasklist", child.pid())), output.constData());
 }
 
 QTEST_GUILESS_MAIN(TestTasklist)
