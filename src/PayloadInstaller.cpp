@@ -152,8 +152,8 @@ bool Install(const QString &resourcePath, const QString &targetPath)
     case Entry::RegularFile:
         // A current copy that this user can start is used as it stands,
         // whoever made it and whatever other names it has. Any other is
-        // replaced, never changed, so that another name of it keeps its
-        // bytes and its mode.
+        // replaced, so that another name of it keeps its bytes and its
+        // mode, but for a current one of this user's alone.
         if (isCurrent(resourcePath, installed)
             && (Platform::IsStartable(targetPath) || makeStartable(targetPath)))
             return true;
