@@ -11,6 +11,8 @@
 #include <QResource>
 #include <QTemporaryFile>
 
+#include <memory>
+
 namespace PayloadInstaller {
 namespace {
 
@@ -84,22 +86,20 @@ enum class Copy { Done, Lost, Failed };
 // file of several names that stood there is neither followed nor changed.
 Copy writeCopy(const char *data, qint64 size, const QString &targetPath)
 {
-    QTemporaryFile file(targetPath + kPendingSuffix + QStringLiteral("XXXXXX"));
-    if (!file.open())
+    auto file = std::make_unique<QTemporaryFile>(targetPath + kPendingSuffix + QStringLiteral("XXXXXX"));
+    if (!file->open())
         return Copy::Failed;
-    if (!Platform::HoldAgainstCleanUp(file))
+    if (!Platform::HoldAgainstCleanUp(*file))
         return Copy::Lost;
-    if (!writeAll(file, data, size) || !file.setPermissions(Platform::InstalledPermissions()) || !file.flush()
-        || !Platform::FlushToDisk(file))
+    if (!writeAll(*file, data, size) || !file->setPermissions(Platform::InstalledPermissions())
+        || !file->flush() || !Platform::FlushToDisk(*file))
         return Copy::Failed;
     // Asking for the name gives a name to a file that has none yet.
-    file.fileName();
-    if (!Platform::IsStillNamed(file))
-        return Copy::Lost;
-    if (!Platform::ReplaceEntry(file, targetPath))
+    if (file->fileName().isEmpty())
         return Copy::Failed;
-    file.setAutoRemove(false);
-    return Copy::Done;
+    if (!Platform::IsStillNamed(*file))
+        return Copy::Lost;
+    return Platform::ReplaceEntry(std::move(file), targetPath) ? Copy::Done : Copy::Failed;
 }
 
 bool copyFromBundle(const QString &resourcePath, const QString &targetPath)
@@ -152,8 +152,9 @@ bool Install(const QString &resourcePath, const QString &targetPath)
     case Entry::RegularFile:
         // A current copy that this user can start is used as it stands,
         // whoever made it and whatever other names it has. Any other is
-        // replaced, so that another name of it keeps its bytes and its
-        // mode, but for a current one of this user's alone.
+        // replaced, never changed, so that its other names keep their bytes
+        // and mode; but a current copy that is this user's alone only has
+        // its mode set.
         if (isCurrent(resourcePath, installed)
             && (Platform::IsStartable(targetPath) || makeStartable(targetPath)))
             return true;

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 #ifdef Q_OS_WIN
 #include <QDir>
@@ -103,9 +104,9 @@ bool IsStillNamed(QFileDevice &)
     return true;
 }
 
-bool RemoveUnheld(const QString &file)
+void RemoveUnheld(const QString &file)
 {
-    return QFile::remove(file);
+    QFile::remove(file);
 }
 
 bool FlushToDisk(QFileDevice &file)
@@ -113,17 +114,24 @@ bool FlushToDisk(QFileDevice &file)
     return FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(file.handle())));
 }
 
-bool ReplaceEntry(QFileDevice &file, const QString &to)
+bool ReplaceEntry(std::unique_ptr<QTemporaryFile> copy, const QString &to)
 {
-    // Windows moves no open file and replaces no read-only one: the copy is
-    // closed, and the attribute of the copy being replaced cleared, first.
-    const std::wstring from = nativePath(file.fileName());
-    file.close();
+    // Windows moves no open file, and Qt keeps a temporary file open until
+    // the object goes; nor does it replace a read-only file, so the
+    // attribute of the copy being replaced is cleared first.
+    const QString from = copy->fileName();
+    copy->setAutoRemove(false);
+    copy.reset();
     const std::wstring target = nativePath(to);
     const DWORD attributes = GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
         SetFileAttributesW(target.c_str(), attributes & ~DWORD(FILE_ATTRIBUTE_READONLY));
-    return MoveFileExW(from.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (MoveFileExW(nativePath(from).c_str(), target.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    SetFileAttributesW(nativePath(from).c_str(), FILE_ATTRIBUTE_NORMAL);
+    QFile::remove(from);
+    return false;
 }
 
 #else
@@ -164,7 +172,7 @@ bool IsStartable(const QString &installed)
 {
     // A program that a loader runs, as Wine runs a Windows one, must be
     // readable as well.
-    return ::access(QFile::encodeName(installed).constData(), R_OK | X_OK) == 0;
+    return ::faccessat(AT_FDCWD, QFile::encodeName(installed).constData(), R_OK | X_OK, AT_EACCESS) == 0;
 }
 
 bool MayChangeMode(const QString &file)
@@ -191,8 +199,8 @@ void PrepareToRead(const char *data, qint64 size)
 
 // An advisory lock, which the kernel drops when its holder ends, however it
 // ends: what a killed install left is free to go. A file held already is
-// one that a clean-up is taking. A file system without such locks gives no
-// hold, and no failure either.
+// one that a clean-up is taking. Where no lock can be had, no clean-up can
+// have one either, so the copy goes on without.
 bool HoldAgainstCleanUp(QFileDevice &file)
 {
     return ::flock(file.handle(), LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
@@ -204,21 +212,23 @@ bool IsStillNamed(QFileDevice &file)
     return ::fstat(file.handle(), &status) == 0 && status.st_nlink > 0;
 }
 
-bool RemoveUnheld(const QString &file)
+void RemoveUnheld(const QString &file)
 {
     const QByteArray path = QFile::encodeName(file);
     const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return;
     // Removed while held here, and only while the name still leads to what
-    // is held: an install may have renamed its copy away meanwhile.
+    // is held: an install may have renamed its copy away meanwhile. A shared
+    // hold is enough to keep an install's off, and NFS grants it on a file
+    // open for reading.
     struct stat held;
     struct stat named;
-    const bool removed = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0
-                         && ::lstat(path.constData(), &named) == 0 && held.st_dev == named.st_dev
-                         && held.st_ino == named.st_ino && ::unlink(path.constData()) == 0;
+    if (::flock(fd, LOCK_SH | LOCK_NB) == 0 && ::fstat(fd, &held) == 0
+        && ::lstat(path.constData(), &named) == 0 && held.st_dev == named.st_dev
+        && held.st_ino == named.st_ino)
+        ::unlink(path.constData());
     ::close(fd);
-    return removed;
 }
 
 bool FlushToDisk(QFileDevice &file)
@@ -226,14 +236,14 @@ bool FlushToDisk(QFileDevice &file)
     return ::fdatasync(file.handle()) == 0;
 }
 
-bool ReplaceEntry(QFileDevice &file, const QString &to)
+bool ReplaceEntry(std::unique_ptr<QTemporaryFile> copy, const QString &to)
 {
     // Renamed while still open, so that the hold lasts until the copy is in
     // place. Unlike QFile::rename, replaces an entry that stands at to, and
     // only its name: its mode and any other name it has stay.
     const bool replaced =
-        ::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(to).constData()) == 0;
-    file.close();
+        ::rename(QFile::encodeName(copy->fileName()).constData(), QFile::encodeName(to).constData()) == 0;
+    copy->setAutoRemove(!replaced);
     return replaced;
 }
 

@@ -5,6 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class QTemporaryFile;
+
 // Everything the launcher does differently on Windows and elsewhere.
 namespace Platform {
 
@@ -39,15 +43,15 @@ bool IsStillNamed(QFileDevice &file);
 
 // Removes the temporary copy that an install left, unless an install still
 // holds it.
-bool RemoveUnheld(const QString &file);
+void RemoveUnheld(const QString &file);
 
 // Writes the open file's data through to the disk.
 bool FlushToDisk(QFileDevice &file);
 
-// Puts the open, named file in the place of the entry at to, in one step,
-// and closes it: the entry that stood there, whatever it was, is neither
-// followed nor changed.
-bool ReplaceEntry(QFileDevice &file, const QString &to);
+// Puts the temporary copy, open and named, in the place of the entry at to,
+// in one step, and closes it; a copy that could not be put there goes. The
+// entry that stood there, whatever it was, is neither followed nor changed.
+bool ReplaceEntry(std::unique_ptr<QTemporaryFile> copy, const QString &to);
 
 } // namespace Platform
 

@@ -1,8 +1,10 @@
 // Preloaded into a process, removes the first temporary copy of a model
 // program (a name holding ".part-") just before the process first locks it,
 // as another install's clean-up may in the moment between the creation of a
-// named copy and its hold. Each removal appends a line to
-// $CLEAN_UP_BEFORE_HOLD_LOG, by which a test knows it took effect.
+// named copy and its hold. With $CLEAN_UP_BEFORE_HOLD_HELD set, it holds the
+// copy as that clean-up does while it removes it, and keeps it held. Each
+// removal appends a line to $CLEAN_UP_BEFORE_HOLD_LOG, by which a test knows
+// it took effect.
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -32,7 +34,15 @@ void noteRemoval(const char *path)
     }
 }
 
-void removeFirstCopy(int fd)
+// Left open, so that the copy stays held by this "clean-up".
+void holdAsCleanUp(const char *path, Flock realFlock)
+{
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd >= 0)
+        realFlock(fd, LOCK_SH | LOCK_NB);
+}
+
+void removeFirstCopy(int fd, Flock realFlock)
 {
     char link[64];
     char path[PATH_MAX];
@@ -41,7 +51,11 @@ void removeFirstCopy(int fd)
     if (length <= 0)
         return;
     path[length] = '\0';
-    if (strstr(path, ".part-") && unlink(path) == 0) {
+    if (!strstr(path, ".part-"))
+        return;
+    if (getenv("CLEAN_UP_BEFORE_HOLD_HELD"))
+        holdAsCleanUp(path, realFlock);
+    if (unlink(path) == 0) {
         g_removed = true;
         noteRemoval(path);
     }
@@ -57,6 +71,6 @@ extern "C" int flock(int fd, int operation)
         return -1;
     }
     if (!g_removed)
-        removeFirstCopy(fd);
+        removeFirstCopy(fd, next);
     return next(fd, operation);
 }

@@ -26,6 +26,7 @@
 #include <QtTest>
 
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -182,7 +183,9 @@ private slots:
     void interruptedInstall();
     void concurrentInstalls_data();
     void concurrentInstalls();
+    void copyRemovedBeforeHold_data();
     void copyRemovedBeforeHold();
+    void heldCopyStays();
     void runningPrograms_data();
     void runningPrograms();
     void noLister();
@@ -789,16 +792,25 @@ void TestPress::concurrentInstalls()
         const QString at = QStringLiteral("round %1").arg(round);
         QVERIFY2(readWholeFile(target) == bundle && fileMode(target) == 0555, qPrintable(at));
         QVERIFY2(QDir(folder()).entryList(kEveryEntry) == QStringList{kFirstModel + QStringLiteral(".exe")},
-                 qPrintable(at + QDir(folder()).entryList(kEveryEntry).join(QLatin1Char(' '))));
+                 qPrintable(at + QStringLiteral(": ")
+                            + QDir(folder()).entryList(kEveryEntry).join(QLatin1Char(' '))));
     }
     QVERIFY2(failed == 0,
              qPrintable(QStringLiteral("%1 of %2 installs failed").arg(failed).arg(rounds * installs)));
+}
+
+void TestPress::copyRemovedBeforeHold_data()
+{
+    QTest::addColumn<bool>("held");
+    QTest::newRow("removed before the hold") << false;
+    QTest::newRow("held by the clean-up at the hold") << true;
 }
 
 // Another install's clean-up can remove a named copy in the moment between
 // its creation and its hold: the install makes another.
 void TestPress::copyRemovedBeforeHold()
 {
+    QFETCH(bool, held);
     const QString target = installed(kFirstModel);
     const QString removals = m_root->filePath(QStringLiteral("removals.log"));
     QVERIFY(QDir().mkpath(folder()));
@@ -806,6 +818,8 @@ void TestPress::copyRemovedBeforeHold()
     environment.insert(QStringLiteral("LD_PRELOAD"), environment.value(QStringLiteral("LD_PRELOAD"))
                                                          + QStringLiteral(" " CLEAN_UP_BEFORE_HOLD));
     environment.insert(QStringLiteral("CLEAN_UP_BEFORE_HOLD_LOG"), removals);
+    if (held)
+        environment.insert(QStringLiteral("CLEAN_UP_BEFORE_HOLD_HELD"), QStringLiteral("1"));
 
     QProcess step;
     step.setProcessEnvironment(environment);
@@ -819,6 +833,27 @@ void TestPress::copyRemovedBeforeHold()
     QCOMPARE(step.exitCode(), 0);
     QCOMPARE(readWholeFile(target), bundleBytes(kFirstModel));
     QCOMPARE(fileMode(target), 0555);
+    QCOMPARE(QDir(folder()).entryList(kEveryEntry), QStringList{kFirstModel + QStringLiteral(".exe")});
+}
+
+// The copy that another launcher is writing stays, and goes as a leftover
+// once that launcher has gone.
+void TestPress::heldCopyStays()
+{
+    const QString target = installed(kFirstModel);
+    QVERIFY(QDir().mkpath(folder()));
+    auto other = std::make_unique<QFile>(target + QStringLiteral(".part-Ab12Cd"));
+    QVERIFY(other->open(QIODevice::WriteOnly) && other->write("half a copy") > 0);
+    QCOMPARE(::flock(other->handle(), LOCK_EX | LOCK_NB), 0);
+
+    press(kFirstModel);
+    QVERIFY(settle(1));
+    QVERIFY(QFileInfo::exists(other->fileName()));
+    QCOMPARE(readWholeFile(target), bundleBytes(kFirstModel));
+
+    other.reset();
+    press(kFirstModel);
+    QVERIFY(settle(2));
     QCOMPARE(QDir(folder()).entryList(kEveryEntry), QStringList{kFirstModel + QStringLiteral(".exe")});
 }
 
@@ -1067,32 +1102,37 @@ void TestPress::startableCopyWithSecondName()
 void TestPress::anotherUsersCopy_data()
 {
     QTest::addColumn<int>("mode");
-    QTest::newRow("read-only") << 0444;
-    QTest::newRow("runnable by its owner alone") << 0744;
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("read-only: replaced") << 0444 << true;
+    QTest::newRow("runnable by its owner alone: replaced") << 0744 << true;
+    QTest::newRow("runnable by all: used as it stands") << 0555 << false;
 }
 
-// Root left a current copy in the user's folder that the user cannot run.
-// The user's install replaces it, as the folder is the user's, and leaves a
-// copy that the user can run.
+// Root left a current copy in the user's folder. One that the user cannot
+// run is replaced, as the folder is the user's, by a copy the user can run;
+// one that the user can run stays as it is.
 void TestPress::anotherUsersCopy()
 {
     QFETCH(int, mode);
+    QFETCH(bool, replaced);
     if (::geteuid() != 0)
         QSKIP("needs root to leave a copy of another user");
-    const QString user = QStringLiteral("65534");
-    const QStringList asUser = {QStringLiteral("--reuid=") + user, QStringLiteral("--regid=") + user,
-                                QStringLiteral("--clear-groups"), QStringLiteral("--")};
-    if (!runTool(QStringLiteral("setpriv"),
-                 asUser
-                     + QStringList{QStringLiteral("test"), QStringLiteral("-x"), QStringLiteral(PRESS_STEP)})
-             .isEmpty())
-        QSKIP("the press step is out of an ordinary user's reach");
+    const uid_t user = 65534;
+    const QStringList asUser = {QStringLiteral("--reuid=%1").arg(user),
+                                QStringLiteral("--regid=%1").arg(user), QStringLiteral("--clear-groups"),
+                                QStringLiteral("--")};
     const QString target = installed(kFirstModel);
     const QByteArray bundle = bundleBytes(kFirstModel);
     QVERIFY(setMode(m_root->path(), 0755));
     QVERIFY(QDir().mkpath(folder()));
-    QCOMPARE(::chown(QFile::encodeName(folder()).constData(), uid_t(user.toUInt()), gid_t(user.toUInt())), 0);
+    QCOMPARE(::chown(QFile::encodeName(folder()).constData(), user, gid_t(user)), 0);
     QVERIFY(writeFile(target, bundle) && setMode(target, mode));
+    const QString before = fileStamp(target);
+    const QStringList reach = {QStringLiteral("sh"), QStringLiteral("-c"),
+                               QStringLiteral("test -x \"$0\" && test -w \"$1\""), QStringLiteral(PRESS_STEP),
+                               folder()};
+    if (!runTool(QStringLiteral("setpriv"), asUser + reach).isEmpty())
+        QSKIP("the press step or the folder is out of an ordinary user's reach");
 
     const QString failure = runTool(QStringLiteral("setpriv"),
                                     asUser + QStringList{QStringLiteral(PRESS_STEP), kFirstModel, folder()});
@@ -1100,9 +1140,10 @@ void TestPress::anotherUsersCopy()
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     struct stat info;
     QCOMPARE(::stat(QFile::encodeName(target).constData(), &info), 0);
-    QCOMPARE(info.st_uid, uid_t(user.toUInt()));
+    QCOMPARE(info.st_uid, replaced ? user : uid_t(0));
     QCOMPARE(fileMode(target), 0555);
     QCOMPARE(readWholeFile(target), bundle);
+    QCOMPARE(fileStamp(target) == before, !replaced);
     QCOMPARE(QDir(folder()).entryList(kEveryEntry), QStringList{kFirstModel + QStringLiteral(".exe")});
 }
 
