@@ -120,16 +120,16 @@ bool ReplaceEntry(std::unique_ptr<QTemporaryFile> copy, const QString &to)
     // the object goes; nor does it replace a read-only file, so the
     // attribute of the copy being replaced is cleared first.
     const QString from = copy->fileName();
+    const std::wstring source = nativePath(from);
     copy->setAutoRemove(false);
     copy.reset();
     const std::wstring target = nativePath(to);
     const DWORD attributes = GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
         SetFileAttributesW(target.c_str(), attributes & ~DWORD(FILE_ATTRIBUTE_READONLY));
-    if (MoveFileExW(nativePath(from).c_str(), target.c_str(),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return true;
-    SetFileAttributesW(nativePath(from).c_str(), FILE_ATTRIBUTE_NORMAL);
+    SetFileAttributesW(source.c_str(), FILE_ATTRIBUTE_NORMAL);
     QFile::remove(from);
     return false;
 }

@@ -239,9 +239,9 @@ std::string imageName(ProcPath &path, long pid, const Status &status)
         const std::string_view named = entryNamedLike(cmdline, status.comm);
         return std::string(named.empty() ? status.comm : named);
     }
-    const std::string_view argv0 = baseName(firstEntry(cmdline));
-    if (isNamedLike(argv0, status.comm) && namesOtherFile(path, running, firstEntry(cmdline)))
-        return std::string(argv0);
+    const std::string_view argv0 = firstEntry(cmdline);
+    if (isNamedLike(baseName(argv0), status.comm) && namesOtherFile(path, running, argv0))
+        return std::string(baseName(argv0));
     const std::string_view runFile = entryNamedLike(afterFirstEntry(cmdline), status.comm);
     return std::string(runFile.empty() ? running.name : runFile);
 }

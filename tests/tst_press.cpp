@@ -133,6 +133,8 @@ QString runTool(const QString &program, const QStringList &arguments)
 const QString kNoticeTail = QStringLiteral(" 已经运行！请关闭后再运行");
 const QString kFirstModel = QStringLiteral("Tarvo-M210");
 const QDir::Filters kEveryEntry = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+// The payload folder after an install that left nothing beside its copy.
+const QStringList kFirstCopyAlone = {kFirstModel + QStringLiteral(".exe")};
 
 } // namespace
 
@@ -234,6 +236,11 @@ private:
     bool endStartedPrograms();
     void overrideEnv(const char *name, const QByteArray &value);
     QProcessEnvironment pressStepEnvironment(bool unnamedFiles) const;
+    void startPressStep(QProcess &step, const QProcessEnvironment &environment) const;
+    QStringList folderEntries() const
+    {
+        return QDir(folder()).entryList(kEveryEntry);
+    }
     bool unnamedFilesRefused() const;
     QString makeUnwritable(const QString &path);
     QString refusalLog() const
@@ -404,6 +411,13 @@ QProcessEnvironment TestPress::pressStepEnvironment(bool unnamedFiles) const
                                                                + QStringLiteral(":verify_asan_link_order=0"));
     }
     return environment;
+}
+
+// The file work of a press of the first model, as a process of its own.
+void TestPress::startPressStep(QProcess &step, const QProcessEnvironment &environment) const
+{
+    step.setProcessEnvironment(environment);
+    step.start(QStringLiteral(PRESS_STEP), {kFirstModel, folder()});
 }
 
 bool TestPress::unnamedFilesRefused() const
@@ -702,8 +716,7 @@ void TestPress::interruptedInstall()
         if (!before.isNull())
             QVERIFY(writeFile(target, before) && setMode(target, 0555));
         QProcess step;
-        step.setProcessEnvironment(environment);
-        step.start(QStringLiteral(PRESS_STEP), {kFirstModel, folder()});
+        startPressStep(step, environment);
         QVERIFY(step.waitForStarted());
         if (killAfterMs >= 0) {
             QThread::msleep(ulong(killAfterMs));
@@ -730,7 +743,7 @@ void TestPress::interruptedInstall()
         else
             QVERIFY2(QFileInfo::exists(target) ? standing == before : before.isNull(), qPrintable(at));
         // Each step removed what the one before it left.
-        const QStringList entries = QDir(folder()).entryList(kEveryEntry);
+        const QStringList entries = folderEntries();
         const QStringList besides = entries.filter(leftover);
         QVERIFY2(entries.size() - besides.size() <= 1, qPrintable(at));
         QVERIFY2(besides.size() <= 1, qPrintable(at + besides.join(QLatin1Char(' '))));
@@ -779,8 +792,7 @@ void TestPress::concurrentInstalls()
         std::vector<std::unique_ptr<QProcess>> steps;
         for (int i = 0; i < installs; ++i) {
             steps.push_back(std::make_unique<QProcess>());
-            steps.back()->setProcessEnvironment(environment);
-            steps.back()->start(QStringLiteral(PRESS_STEP), {kFirstModel, folder()});
+            startPressStep(*steps.back(), environment);
         }
         for (const std::unique_ptr<QProcess> &step : steps) {
             QVERIFY(step->waitForFinished(TestTimeouts::Scaled(30000)));
@@ -791,9 +803,8 @@ void TestPress::concurrentInstalls()
 
         const QString at = QStringLiteral("round %1").arg(round);
         QVERIFY2(readWholeFile(target) == bundle && fileMode(target) == 0555, qPrintable(at));
-        QVERIFY2(QDir(folder()).entryList(kEveryEntry) == QStringList{kFirstModel + QStringLiteral(".exe")},
-                 qPrintable(at + QStringLiteral(": ")
-                            + QDir(folder()).entryList(kEveryEntry).join(QLatin1Char(' '))));
+        QVERIFY2(folderEntries() == kFirstCopyAlone,
+                 qPrintable(at + QStringLiteral(": ") + folderEntries().join(QLatin1Char(' '))));
     }
     QVERIFY2(failed == 0,
              qPrintable(QStringLiteral("%1 of %2 installs failed").arg(failed).arg(rounds * installs)));
@@ -822,8 +833,7 @@ void TestPress::copyRemovedBeforeHold()
         environment.insert(QStringLiteral("CLEAN_UP_BEFORE_HOLD_HELD"), QStringLiteral("1"));
 
     QProcess step;
-    step.setProcessEnvironment(environment);
-    step.start(QStringLiteral(PRESS_STEP), {kFirstModel, folder()});
+    startPressStep(step, environment);
     QVERIFY(step.waitForFinished(TestTimeouts::Scaled(30000)));
     if (!unnamedFilesRefused())
         QSKIP("unnamed files could not be withheld from the install step");
@@ -833,7 +843,7 @@ void TestPress::copyRemovedBeforeHold()
     QCOMPARE(step.exitCode(), 0);
     QCOMPARE(readWholeFile(target), bundleBytes(kFirstModel));
     QCOMPARE(fileMode(target), 0555);
-    QCOMPARE(QDir(folder()).entryList(kEveryEntry), QStringList{kFirstModel + QStringLiteral(".exe")});
+    QCOMPARE(folderEntries(), kFirstCopyAlone);
 }
 
 // The copy that another launcher is writing stays, and goes as a leftover
@@ -854,7 +864,7 @@ void TestPress::heldCopyStays()
     other.reset();
     press(kFirstModel);
     QVERIFY(settle(2));
-    QCOMPARE(QDir(folder()).entryList(kEveryEntry), QStringList{kFirstModel + QStringLiteral(".exe")});
+    QCOMPARE(folderEntries(), kFirstCopyAlone);
 }
 
 void TestPress::runningPrograms_data()
@@ -1144,7 +1154,7 @@ void TestPress::anotherUsersCopy()
     QCOMPARE(fileMode(target), 0555);
     QCOMPARE(readWholeFile(target), bundle);
     QCOMPARE(fileStamp(target) == before, !replaced);
-    QCOMPARE(QDir(folder()).entryList(kEveryEntry), QStringList{kFirstModel + QStringLiteral(".exe")});
+    QCOMPARE(folderEntries(), kFirstCopyAlone);
 }
 
 void TestPress::diskFull()
@@ -1170,7 +1180,7 @@ void TestPress::diskFull()
 
     QCOMPARE(g_debugLines, QStringList{QStringLiteral("新建目录是否成功 true")});
     QVERIFY(!QFileInfo::exists(target));
-    QCOMPARE(QDir(folder()).entryList(kEveryEntry), QStringList());
+    QCOMPARE(folderEntries(), QStringList());
     QCOMPARE(QDir(m_tmpDir).entryList(kEveryEntry), QStringList());
     QVERIFY(startedAs(target).isEmpty());
     verifyOneBox(QStringLiteral("错误"), kFirstModel + QStringLiteral(" 运行失败"));

@@ -89,19 +89,18 @@ private:
     QString workingFolder_;
 };
 
-// Files that a fake process's exe and command line may name: programs in
-// {x}, and in {y} links to two of them under other names.
+// Files that a process's exe and command line may name, real or fake:
+// runnable programs in {x}, links to two of them under other names in {y},
+// and {elsewhere}, a folder holding neither.
 class MachineFiles
 {
 public:
     MachineFiles()
     {
         QVERIFY(QDir(dir_.path()).mkpath("x") && QDir(dir_.path()).mkpath("y"));
-        for (const char *name :
-             {"Tarvo-M210.exe", "Brelm VX-Q1390C.exe", "Brelm-M440.exe", "wine64", "dash"}) {
-            QFile file(x() + '/' + name);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-        }
+        for (const char *name : {"Tarvo-M210.exe", "Brelm VX-Q1390C.exe", "Brelm-M440.exe",
+                                 "Tarvo-Q0575C.exe", "wine64", "dash"})
+            QVERIFY(QFile::copy(SHAPED_PROCESS, x() + '/' + name));
         QVERIFY(QFile::link(x() + "/Brelm-M440.exe", y() + "/m440"));
         QVERIFY(QFile::link(x() + "/dash", y() + "/sh"));
     }
@@ -113,7 +112,14 @@ public:
 
     QByteArray expand(QByteArray text) const
     {
-        return text.replace("{x}", QFile::encodeName(x())).replace("{y}", QFile::encodeName(y()));
+        return text.replace("{x}", QFile::encodeName(x()))
+            .replace("{y}", QFile::encodeName(y()))
+            .replace("{elsewhere}", QFile::encodeName(dir_.path()));
+    }
+
+    QString expand(const QString &text) const
+    {
+        return QFile::decodeName(expand(QFile::encodeName(text)));
     }
 
 private:
@@ -519,32 +525,35 @@ void TestTasklist::listsRunningProgramByItsFile_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("listedAs");
 
-    // Paths are under the test's folder: x/ holds the programs, y/m440 is a
-    // link to x/Brelm-M440.exe, and x/Tarvo-M210.exe stands for a Windows
-    // program that x/wine64 runs.
+    // {x}/Tarvo-M210.exe stands for a Windows program that {x}/wine64 runs.
     const QStringList none;
-    QTest::newRow("started by its own path") << QString("x/Brelm VX-Q1390C.exe") << "x/Brelm VX-Q1390C.exe"
-                                             << QByteArray() << "" << false << none << "Brelm VX-Q1390C.exe";
+    QTest::newRow("started by its own path")
+        << QString("{x}/Brelm VX-Q1390C.exe") << "{x}/Brelm VX-Q1390C.exe" << QByteArray() << "{elsewhere}"
+        << false << none << "Brelm VX-Q1390C.exe";
     QTest::newRow("started through a link of another name")
-        << QString("y/m440") << "y/m440" << QByteArray() << "" << false << none << "Brelm-M440.exe";
+        << QString("{y}/m440") << "{y}/m440" << QByteArray() << "{elsewhere}" << false << none
+        << "Brelm-M440.exe";
     QTest::newRow("link found on PATH, started by its name elsewhere")
-        << QString("y/m440") << "m440" << QByteArray() << "" << false << none << "Brelm-M440.exe";
-    QTest::newRow("renamed its thread") << QString("x/Brelm-M440.exe") << "x/Brelm-M440.exe"
-                                        << QByteArray("worker") << "" << false << none << "Brelm-M440.exe";
-    QTest::newRow("Wine's shape") << QString("x/wine64") << "x/Tarvo-M210.exe" << QByteArray("Tarvo-M210.exe")
-                                  << "" << false << QStringList{"", ""} << "Tarvo-M210.exe";
+        << QString("{y}/m440") << "m440" << QByteArray() << "{elsewhere}" << false << none
+        << "Brelm-M440.exe";
+    QTest::newRow("renamed its thread")
+        << QString("{x}/Brelm-M440.exe") << "{x}/Brelm-M440.exe" << QByteArray("worker") << "{elsewhere}"
+        << false << none << "Brelm-M440.exe";
+    QTest::newRow("Wine's shape") << QString("{x}/wine64") << "{x}/Tarvo-M210.exe"
+                                  << QByteArray("Tarvo-M210.exe") << "{elsewhere}" << false
+                                  << QStringList{"", ""} << "Tarvo-M210.exe";
     QTest::newRow("Wine's shape, a name longer than comm")
-        << QString("x/wine64") << "x/Brelm VX-Q1390C.exe" << QByteArray("Brelm VX-Q1390C") << "" << false
-        << none << "Brelm VX-Q1390C.exe";
+        << QString("{x}/wine64") << "{x}/Brelm VX-Q1390C.exe" << QByteArray("Brelm VX-Q1390C")
+        << "{elsewhere}" << false << none << "Brelm VX-Q1390C.exe";
     QTest::newRow("Wine's shape, started in the program's folder")
-        << QString("x/wine64") << "Tarvo-M210.exe" << QByteArray("Tarvo-M210.exe") << "x" << false << none
+        << QString("{x}/wine64") << "Tarvo-M210.exe" << QByteArray("Tarvo-M210.exe") << "{x}" << false << none
         << "Tarvo-M210.exe";
     QTest::newRow("short thread name, longer argument")
-        << QString("x/wine64") << "x/wine64" << QByteArray("Tarvo") << "" << false
-        << QStringList{"x/Tarvo-M210.exe.log"} << "wine64";
+        << QString("{x}/wine64") << "{x}/wine64" << QByteArray("Tarvo") << "{elsewhere}" << false
+        << QStringList{"{x}/Tarvo-M210.exe.log"} << "wine64";
     QTest::newRow("leader ended, a thread still runs")
-        << QString("x/Tarvo-Q0575C.exe") << "x/Tarvo-Q0575C.exe" << QByteArray() << "" << true << none
-        << "Tarvo-Q0575C.exe";
+        << QString("{x}/Tarvo-Q0575C.exe") << "{x}/Tarvo-Q0575C.exe" << QByteArray() << "{elsewhere}" << true
+        << none << "Tarvo-Q0575C.exe";
 }
 
 void TestTasklist::listsRunningProgramByItsFile()
@@ -557,17 +566,7 @@ void TestTasklist::listsRunningProgramByItsFile()
     QFETCH(QStringList, arguments);
     QFETCH(QString, listedAs);
 
-    QTemporaryDir dir;
-    const QDir root(dir.path());
-    QVERIFY(root.mkpath("x") && root.mkpath("y"));
-    for (const char *name :
-         {"Brelm VX-Q1390C.exe", "Brelm-M440.exe", "Tarvo-Q0575C.exe", "Tarvo-M210.exe", "wine64"})
-        QVERIFY(QFile::copy(SHAPED_PROCESS, root.filePath(QString("x/") + name)));
-    QVERIFY(QFile::link(root.filePath("x/Brelm-M440.exe"), root.filePath("y/m440")));
-    const auto inDir = [&](const QString &path) {
-        return path.contains('/') ? root.filePath(path) : path;
-    };
-
+    const MachineFiles files;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (!threadName.isEmpty())
         environment.insert("SHAPE_THREAD_NAME", QString::fromUtf8(threadName));
@@ -575,12 +574,12 @@ void TestTasklist::listsRunningProgramByItsFile()
         environment.insert("SHAPE_END_LEADER", "1");
     QStringList shapedArguments;
     for (const QString &argument : arguments)
-        shapedArguments << inDir(argument);
+        shapedArguments << files.expand(argument);
     QProcess child;
     child.setProcessEnvironment(environment);
-    child.setWorkingDirectory(root.filePath(workingFolder));
+    child.setWorkingDirectory(files.expand(workingFolder));
     // bash's exec -a gives the program the argv[0] of the row.
-    child.start("bash", QStringList{"-c", "exec -a \"$0\" \"$@\"", inDir(argv0), root.filePath(program)}
+    child.start("bash", QStringList{"-c", "exec -a \"$0\" \"$@\"", files.expand(argv0), files.expand(program)}
                             + shapedArguments);
     QVERIFY(child.waitForStarted());
     const qint64 childPid = child.processId();
