@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing the
-# launcher need. Safe to run again.
+# launcher need. Safe to run again: with all of them installed, it needs
+# neither the package manager nor sudo.
 set -euo pipefail
 
 packages=(
@@ -19,8 +20,33 @@ packages=(
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 
-$sudo apt-get update
-$sudo apt-get install -y --no-install-recommends "${packages[@]}"
+# The packages not installed yet; dpkg-query leaves out those it never saw.
+installed=$(dpkg-query -W -f='${db:Status-Status} ${Package}\n' "${packages[@]}" 2>/dev/null || true)
+missing=()
+for package in "${packages[@]}"; do
+    grep -qx "installed $package" <<<"$installed" || missing+=("$package")
+done
+
+# Unattended upgrades hold the package locks for a while after boot: install
+# waits for its lock, and update, which has no such wait, is tried again
+# while another update holds the package lists.
+lock_wait=1800
+update_package_lists() {
+    local output waited=0
+    until output=$($sudo apt-get update 2>&1); do
+        printf '%s\n' "$output" >&2
+        if [[ $output != *'Could not get lock'* ]] || ((waited >= lock_wait)); then return 1; fi
+        echo "setup: waiting for another update to finish" >&2
+        sleep 10
+        waited=$((waited + 10))
+    done
+    printf '%s\n' "$output"
+}
+
+if ((${#missing[@]})); then
+    update_package_lists
+    $sudo apt-get -o DPkg::Lock::Timeout="$lock_wait" install -y --no-install-recommends "${missing[@]}"
+fi
 
 # Windows names a font the style sheets rely on; map it to a look-alike.
 alias_file=/etc/fonts/conf.d/60-launcher-microsoft-yahei.conf

@@ -14,7 +14,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tasklist {
@@ -22,9 +21,12 @@ namespace {
 
 using Buffer = char[PATH_MAX];
 
-// Room for the longest name read under a process folder, "task/<tid>/exe".
-constexpr size_t leafCapacity = 32;
-using Leaf = char[leafCapacity];
+// Room for the folder of a thread under a process folder, "task/<tid>/".
+constexpr size_t threadFolderCapacity = 32;
+using ThreadFolder = char[threadFolderCapacity];
+
+// Room for the longest name read under a process folder, "task/<tid>/cmdline".
+constexpr size_t leafCapacity = threadFolderCapacity + 8;
 
 // Builds "<root>/<pid>/<leaf>" in place, so that reading a few hundred
 // processes allocates nothing per file.
@@ -47,7 +49,12 @@ public:
 
     const char *leaf(const char *name)
     {
-        std::strcpy(buffer_ + base_, name);
+        return leaf("", name);
+    }
+
+    const char *leaf(const char *folder, const char *name)
+    {
+        std::strcpy(stpcpy(buffer_ + base_, folder), name);
         return buffer_;
     }
 
@@ -68,10 +75,15 @@ size_t readFile(const char *path, char *buffer, size_t capacity)
     return count > 0 ? static_cast<size_t>(count) : 0;
 }
 
-std::string_view baseName(std::string_view path)
+// A file's own path and Windows' ways of writing one, as Wine's programs
+// and drives have them.
+constexpr std::string_view fileSeparators = "/";
+constexpr std::string_view anySeparators = "/\\";
+
+std::string_view baseName(std::string_view path, std::string_view separators = fileSeparators)
 {
-    const size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const size_t separator = path.find_last_of(separators);
+    return separator == std::string_view::npos ? path : path.substr(separator + 1);
 }
 
 long parsePid(const char *name)
@@ -139,17 +151,17 @@ bool isNamedLike(std::string_view name, std::string_view comm)
     return name == comm;
 }
 
-// The file a process runs, and the link under its folder that names it.
+// The file a process runs, and the folder of the thread that names it.
 struct RunningFile
 {
     Buffer target;
-    Leaf link = "exe";
+    ThreadFolder thread = "";
     std::string_view name;
 };
 
 bool readRunningFile(ProcPath &path, RunningFile &file)
 {
-    const ssize_t count = readlink(path.leaf(file.link), file.target, sizeof file.target);
+    const ssize_t count = readlink(path.leaf(file.thread, "exe"), file.target, sizeof file.target);
     if (count <= 0)
         return false;
     std::string_view target(file.target, static_cast<size_t>(count));
@@ -160,12 +172,15 @@ bool readRunningFile(ProcPath &path, RunningFile &file)
     return !file.name.empty();
 }
 
-// A leader that has ended no longer names its file; a thread still running
-// does.
+// A leader that has ended names neither its file nor its command line; a
+// thread still running names both. Without a thread whose file can be read,
+// the last thread found still has the command line.
 void findRunningFile(ProcPath &path, long pid, bool leaderEnded, RunningFile &file)
 {
-    if (readRunningFile(path, file) || !leaderEnded)
+    if (!leaderEnded) {
+        readRunningFile(path, file);
         return;
+    }
     const std::unique_ptr<DIR, int (*)(DIR *)> threads(opendir(path.leaf("task")), closedir);
     if (!threads)
         return;
@@ -173,36 +188,33 @@ void findRunningFile(ProcPath &path, long pid, bool leaderEnded, RunningFile &fi
         const long tid = parsePid(entry->d_name);
         if (tid <= 0 || tid == pid)
             continue;
-        std::snprintf(file.link, sizeof file.link, "task/%ld/exe", tid);
+        std::snprintf(file.thread, sizeof file.thread, "task/%ld/", tid);
         if (readRunningFile(path, file))
             return;
     }
 }
 
-// Whether argv[0] names a file other than the one running, found from the
-// process's working folder when relative: the program that a loader such as
-// Wine runs. A link to the running file is only another name for it.
-bool namesOtherFile(ProcPath &path, const RunningFile &running, std::string_view argv0)
+// Wine's loader runs a Windows program in its own process, under the
+// program's name in argv[0], written as Wine was given it: a Unix path, a
+// Windows one or a bare name. Debian's builds and upstream's, Wine 9's
+// single loader among them.
+bool isWineLoader(std::string_view name)
 {
-    if (argv0.empty())
-        return false;
-    const std::string named =
-        argv0.front() == '/' ? std::string(argv0) : std::string(path.leaf("cwd")) + '/' + std::string(argv0);
-    struct stat namedStatus;
-    if (stat(named.c_str(), &namedStatus) != 0 || !S_ISREG(namedStatus.st_mode))
-        return false;
-    struct stat runningStatus;
-    return stat(path.leaf(running.link), &runningStatus) != 0 || runningStatus.st_dev != namedStatus.st_dev
-           || runningStatus.st_ino != namedStatus.st_ino;
+    for (const std::string_view loader : {"wine", "wine64", "wine-preloader", "wine64-preloader"}) {
+        if (name == loader)
+            return true;
+    }
+    return false;
 }
 
 // Options may come before the file an interpreter runs, so any entry may be
 // the one named like comm.
-std::string_view entryNamedLike(std::string_view cmdline, std::string_view comm)
+std::string_view entryNamedLike(std::string_view cmdline, std::string_view comm,
+                                std::string_view separators = fileSeparators)
 {
     for (size_t begin = 0; begin < cmdline.size();) {
         const size_t end = std::min(cmdline.find('\0', begin), cmdline.size());
-        const std::string_view name = baseName(cmdline.substr(begin, end - begin));
+        const std::string_view name = baseName(cmdline.substr(begin, end - begin), separators);
         if (isNamedLike(name, comm))
             return name;
         begin = end + 1;
@@ -222,26 +234,30 @@ std::string_view afterFirstEntry(std::string_view cmdline)
 }
 
 // Named by the file it runs, as on Windows, for comm follows the link it was
-// started through or a name the program gave itself. Where that file is a
-// loader or an interpreter, comm names the program it runs instead, which is
-// argv[0] for Wine and the entry after the interpreter for a script. Without
-// a readable file, as for another user's process, any entry named like comm.
+// started through or a name the program gave itself. Where that file is
+// Wine's loader, the Windows program in argv[0] instead, whatever comm says;
+// where it is an interpreter, the script after it that comm names. Without a
+// readable file, as for another user's process, any entry named like comm.
+// Only the process's own folder is read: a path that a process names may lie
+// on a mount that no longer answers.
 std::string imageName(ProcPath &path, long pid, const Status &status)
 {
     RunningFile running;
     findRunningFile(path, pid, status.leaderEnded, running);
+    Buffer cmdlineBuffer;
+    const std::string_view cmdline(
+        cmdlineBuffer, readFile(path.leaf(running.thread, "cmdline"), cmdlineBuffer, sizeof cmdlineBuffer));
+    if (isWineLoader(running.name)) {
+        const std::string_view program = baseName(firstEntry(cmdline), anySeparators);
+        if (!program.empty())
+            return std::string(program);
+    }
     if (isNamedLike(running.name, status.comm))
         return std::string(running.name);
-    Buffer cmdlineBuffer;
-    const std::string_view cmdline(cmdlineBuffer,
-                                   readFile(path.leaf("cmdline"), cmdlineBuffer, sizeof cmdlineBuffer));
     if (running.name.empty()) {
-        const std::string_view named = entryNamedLike(cmdline, status.comm);
+        const std::string_view named = entryNamedLike(cmdline, status.comm, anySeparators);
         return std::string(named.empty() ? status.comm : named);
     }
-    const std::string_view argv0 = firstEntry(cmdline);
-    if (isNamedLike(baseName(argv0), status.comm) && namesOtherFile(path, running, argv0))
-        return std::string(baseName(argv0));
     const std::string_view runFile = entryNamedLike(afterFirstEntry(cmdline), status.comm);
     return std::string(runFile.empty() ? running.name : runFile);
 }

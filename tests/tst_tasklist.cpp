@@ -1,5 +1,6 @@
 #include "ProcessTable.h"
 #include "TestTimeouts.h"
+#include "TracedPathCalls.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +23,8 @@ const QByteArray tableHead = "\n"
                              "Image Name                     PID Session Name        Session#    Mem Usage\n"
                              "========================= ======== ================ =========== ============\n";
 
-// ThreadLink: the leader has ended, and only a thread's exe names the file.
+// ThreadLink: the leader has ended, and only a thread's exe and cmdline name
+// the file.
 enum class Exe { None, Link, PlainFile, ThreadLink };
 enum class Root { Fake, Missing, PlainFile };
 
@@ -62,7 +64,9 @@ public:
             link(exeTarget, folder + "/task/43/exe");
         if (!workingFolder_.isEmpty())
             link(QFile::encodeName(workingFolder_), folder + "/cwd");
-        write(folder + "/cmdline", cmdline);
+        write(folder + "/cmdline", exe == Exe::ThreadLink ? QByteArray("") : cmdline);
+        if (exe == Exe::ThreadLink)
+            write(folder + "/task/43/cmdline", cmdline);
         const QByteArray status = exe == Exe::ThreadLink ? statFields('Z', 2) : statTail;
         if (!status.isNull())
             write(folder + "/stat", pid.toUtf8() + " (" + comm + ") " + status);
@@ -98,8 +102,8 @@ public:
     MachineFiles()
     {
         QVERIFY(QDir(dir_.path()).mkpath("x") && QDir(dir_.path()).mkpath("y"));
-        for (const char *name : {"Tarvo-M210.exe", "Brelm VX-Q1390C.exe", "Brelm-M440.exe",
-                                 "Tarvo-Q0575C.exe", "wine64", "dash"})
+        for (const char *name :
+             {"Brelm VX-Q1390C.exe", "Brelm-M440.exe", "Tarvo-Q0575C.exe", "wine64", "dash"})
             QVERIFY(QFile::copy(SHAPED_PROCESS, x() + '/' + name));
         QVERIFY(QFile::link(x() + "/Brelm-M440.exe", y() + "/m440"));
         QVERIFY(QFile::link(x() + "/dash", y() + "/sh"));
@@ -134,6 +138,24 @@ private:
 std::optional<std::vector<tasklist::Process>> collect(const FakeProc &proc)
 {
     return tasklist::collectProcesses(QFile::encodeName(proc.root()).constData());
+}
+
+// Under root, and through a process's exe, cwd or root link only to read
+// that link: where it leads may be a mount that no longer answers.
+bool staysInRoot(const PathCall &call, const QByteArray &root)
+{
+    // An empty path stands for a descriptor open already, as fstat has it.
+    if (call.path.isEmpty() || call.path == root)
+        return true;
+    if (!call.path.startsWith(root + '/'))
+        return false;
+    const QList<QByteArray> parts = call.path.mid(root.size() + 1).split('/');
+    for (int i = 0; i < parts.size(); ++i) {
+        const bool isLink = parts.at(i) == "exe" || parts.at(i) == "cwd" || parts.at(i) == "root";
+        if (isLink && (i + 1 < parts.size() || !call.readsLink))
+            return false;
+    }
+    return true;
 }
 
 // The built lister's output, or what went wrong, which lacks the table head.
@@ -231,6 +253,7 @@ private slots:
     void liveness_data();
     void liveness();
     void collectSkipsVanishedAndSortsByPid();
+    void readsNothingAProcessNames();
     void printTable_data();
     void printTable();
     void listsRunningProgramByItsFile_data();
@@ -338,17 +361,41 @@ void TestTasklist::imageName_data()
         << Exe::Link << QByteArray("{x}/Brelm-M440.exe") << QByteArray("m440\0", 5) << QByteArray("m440")
         << "Brelm-M440.exe";
     QTest::newRow("Wine: the program argv[0] names, not the loader")
-        << Exe::Link << QByteArray("{x}/wine64") << QByteArray("{x}/Tarvo-M210.exe\0\0\0", 21)
+        << Exe::Link << QByteArray("/usr/lib/wine/wine64") << QByteArray("{x}/Tarvo-M210.exe\0\0\0", 21)
         << QByteArray("Tarvo-M210.exe") << "Tarvo-M210.exe";
     QTest::newRow("Wine, a name longer than comm")
-        << Exe::Link << QByteArray("{x}/wine64") << QByteArray("{x}/Brelm VX-Q1390C.exe\0\0", 25) << modelComm
-        << "Brelm VX-Q1390C.exe";
-    QTest::newRow("Wine started in the program's folder: argv[0] from its cwd")
-        << Exe::Link << QByteArray("{x}/wine64") << QByteArray("Tarvo-M210.exe\0\0", 16)
+        << Exe::Link << QByteArray("/usr/lib/wine/wine64") << QByteArray("{x}/Brelm VX-Q1390C.exe\0\0", 25)
+        << modelComm << "Brelm VX-Q1390C.exe";
+    QTest::newRow("Wine started in the program's folder: argv[0] as given")
+        << Exe::Link << QByteArray("/usr/lib/wine/wine64") << QByteArray("Tarvo-M210.exe\0\0", 16)
         << QByteArray("Tarvo-M210.exe") << "Tarvo-M210.exe";
-    QTest::newRow("argv[0] naming no file: exe")
-        << Exe::Link << QByteArray("{x}/wine64") << QByteArray("/nowhere/Tarvo-M210.exe\0", 24)
-        << QByteArray("Tarvo-M210.exe") << "wine64";
+    QTest::newRow("Wine opened from a file manager: a Windows path")
+        << Exe::Link << QByteArray("/usr/lib/wine/wine64") << QByteArray("Z:\\x\\Tarvo-M210.exe\0\0", 21)
+        << QByteArray("Tarvo-M210.exe") << "Tarvo-M210.exe";
+    QTest::newRow("Wine, a thread name as comm")
+        << Exe::Link << QByteArray("/usr/lib/wine/wine64") << QByteArray("{x}/Tarvo-M210.exe\0\0", 20)
+        << QByteArray("MainThreadNm") << "Tarvo-M210.exe";
+    QTest::newRow("Wine, its program's file gone: argv[0] all the same")
+        << Exe::Link << QByteArray("/usr/lib/wine/wine64") << QByteArray("/nowhere/Tarvo-M210.exe\0", 24)
+        << QByteArray("Tarvo-M210.exe") << "Tarvo-M210.exe";
+    QTest::newRow("Wine's own service: its Windows name")
+        << Exe::Link << QByteArray("/usr/lib/wine/wine64")
+        << QByteArray("C:\\windows\\system32\\services.exe\0", 33) << QByteArray("services.exe")
+        << "services.exe";
+    QTest::newRow("Wine 9's single loader")
+        << Exe::Link << QByteArray("/opt/wine/bin/wine") << QByteArray("C:\\m\\Brelm-M440.exe\0", 20)
+        << QByteArray("Brelm-M440.exe") << "Brelm-M440.exe";
+    QTest::newRow("Wine's preloader")
+        << Exe::Link << QByteArray("/usr/lib/wine/wine64-preloader") << QByteArray("{x}/Tarvo-M210.exe\0", 19)
+        << QByteArray("Tarvo-M210.exe") << "Tarvo-M210.exe";
+    QTest::newRow("Wine with no program: the loader") << Exe::Link << QByteArray("/usr/lib/wine/wine64")
+                                                      << QByteArray("") << QByteArray("wine64") << "wine64";
+    QTest::newRow("Wine, leader ended: a live thread's cmdline")
+        << Exe::ThreadLink << QByteArray("/usr/lib/wine/wine64") << QByteArray("{x}/Tarvo-Q0575C.exe\0\0", 22)
+        << QByteArray("Tarvo-Q0575C.ex") << "Tarvo-Q0575C.exe";
+    QTest::newRow("another user's Wine program: the Windows path's entry named like comm")
+        << Exe::None << none << QByteArray("Z:\\x\\Tarvo-M210.exe\0", 20) << QByteArray("Tarvo-M210.exe")
+        << "Tarvo-M210.exe";
     QTest::newRow("sh, a link to dash, running a command: dash")
         << Exe::Link << QByteArray("{x}/dash") << QByteArray("{y}/sh\0-c\0sleep 5\0", 18) << QByteArray("sh")
         << "dash";
@@ -462,6 +509,36 @@ void TestTasklist::collectSkipsVanishedAndSortsByPid()
                                 QString("100 a %1").arg(25 * pageKiB)}));
 }
 
+// The shapes in which a process names files beside the one it runs: Wine
+// started in its program's folder, a shell started through a link, a link
+// found on PATH, a leader that has ended.
+void TestTasklist::readsNothingAProcessNames()
+{
+    const MachineFiles files;
+    FakeProc proc;
+    proc.setWorkingFolder(files.x());
+    proc.addProcess("41", Exe::Link, files.expand(QByteArray("{x}/wine64")),
+                    QByteArray("Tarvo-M210.exe\0\0", 16), "Tarvo-M210.exe");
+    proc.addProcess("42", Exe::Link, files.expand(QByteArray("{x}/dash")),
+                    files.expand(QByteArray("{y}/sh\0-c\0sleep 5\0", 18)), "sh");
+    proc.addProcess("43", Exe::Link, files.expand(QByteArray("{x}/Brelm-M440.exe")), QByteArray("m440\0", 5),
+                    "m440");
+    proc.addProcess("44", Exe::ThreadLink, files.expand(QByteArray("{x}/Tarvo-Q0575C.exe")),
+                    QByteArray("Tarvo-Q0575C.exe\0", 17), "Tarvo-Q0575C.ex");
+
+    const std::optional<TracedRun> run = tracedPathCalls([&] {
+        const std::optional<std::vector<tasklist::Process>> processes = collect(proc);
+        return processes && processes->size() == 4;
+    });
+    if (!run)
+        QSKIP("this machine permits no tracing of a child");
+    QVERIFY(run->succeeded);
+    QVERIFY(!run->calls.isEmpty());
+    const QByteArray root = QFile::encodeName(proc.root());
+    for (const PathCall &call : run->calls)
+        QVERIFY2(staysInRoot(call, root), call.path.constData());
+}
+
 void TestTasklist::printTable_data()
 {
     QTest::addColumn<Root>("root");
@@ -525,7 +602,8 @@ void TestTasklist::listsRunningProgramByItsFile_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("listedAs");
 
-    // {x}/Tarvo-M210.exe stands for a Windows program that {x}/wine64 runs.
+    // {x}/wine64 stands for Wine's loader; the Windows program it runs need not be
+    // there.
     const QStringList none;
     QTest::newRow("started by its own path")
         << QString("{x}/Brelm VX-Q1390C.exe") << "{x}/Brelm VX-Q1390C.exe" << QByteArray() << "{elsewhere}"
@@ -548,6 +626,18 @@ void TestTasklist::listsRunningProgramByItsFile_data()
     QTest::newRow("Wine's shape, started in the program's folder")
         << QString("{x}/wine64") << "Tarvo-M210.exe" << QByteArray("Tarvo-M210.exe") << "{x}" << false << none
         << "Tarvo-M210.exe";
+    QTest::newRow("Wine's shape, opened from a file manager")
+        << QString("{x}/wine64") << "Z:\\x\\Tarvo-M210.exe" << QByteArray("Tarvo-M210.exe") << "{elsewhere}"
+        << false << none << "Tarvo-M210.exe";
+    QTest::newRow("Wine's shape, a named main thread")
+        << QString("{x}/wine64") << "{x}/Tarvo-M210.exe" << QByteArray("MainThreadNm") << "{elsewhere}"
+        << false << none << "Tarvo-M210.exe";
+    QTest::newRow("Wine's shape, its program's file gone")
+        << QString("{x}/wine64") << "{elsewhere}/gone/Tarvo-M210.exe" << QByteArray("Tarvo-M210.exe")
+        << "{elsewhere}" << false << none << "Tarvo-M210.exe";
+    QTest::newRow("Wine's shape, its leader ended")
+        << QString("{x}/wine64") << "{x}/Tarvo-Q0575C.exe" << QByteArray("Tarvo-Q0575C.ex") << "{elsewhere}"
+        << true << none << "Tarvo-Q0575C.exe";
     QTest::newRow("short thread name, longer argument")
         << QString("{x}/wine64") << "{x}/wine64" << QByteArray("Tarvo") << "{elsewhere}" << false
         << QStringList{"{x}/Tarvo-M210.exe.log"} << "wine64";
