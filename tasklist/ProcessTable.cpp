@@ -244,16 +244,15 @@ std::string imageName(ProcPath &path, long pid, const Status &status)
 {
     RunningFile running;
     findRunningFile(path, pid, status.leaderEnded, running);
+    const bool runByWine = isWineLoader(running.name);
+    if (!runByWine && isNamedLike(running.name, status.comm))
+        return std::string(running.name);
     Buffer cmdlineBuffer;
     const std::string_view cmdline(
         cmdlineBuffer, readFile(path.leaf(running.thread, "cmdline"), cmdlineBuffer, sizeof cmdlineBuffer));
-    if (isWineLoader(running.name)) {
-        const std::string_view program = baseName(firstEntry(cmdline), anySeparators);
-        if (!program.empty())
-            return std::string(program);
-    }
-    if (isNamedLike(running.name, status.comm))
-        return std::string(running.name);
+    const std::string_view program = runByWine ? baseName(firstEntry(cmdline), anySeparators) : "";
+    if (!program.empty())
+        return std::string(program);
     if (running.name.empty()) {
         const std::string_view named = entryNamedLike(cmdline, status.comm, anySeparators);
         return std::string(named.empty() ? status.comm : named);
