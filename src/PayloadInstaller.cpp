@@ -78,7 +78,7 @@ void removeLeftovers(const QString &targetPath)
     }
 }
 
-enum class Copy { Done, Lost, Failed };
+using Platform::Copy;
 
 // Written beside the target and renamed over it once complete, runnable and
 // on disk, so that a crash at any moment leaves either what stood there or
@@ -86,10 +86,12 @@ enum class Copy { Done, Lost, Failed };
 // file of several names that stood there is neither followed nor changed.
 Copy writeCopy(const char *data, qint64 size, const QString &targetPath)
 {
+    // Declared first, so that it holds the copy until the copy has gone.
+    QFile hold;
     auto file = std::make_unique<QTemporaryFile>(targetPath + kPendingSuffix + QStringLiteral("XXXXXX"));
     if (!file->open())
         return Copy::Failed;
-    if (!Platform::HoldAgainstCleanUp(*file))
+    if (!Platform::HoldAgainstCleanUp(*file, hold))
         return Copy::Lost;
     if (!writeAll(*file, data, size) || !file->setPermissions(Platform::InstalledPermissions())
         || !file->flush() || !Platform::FlushToDisk(*file))
@@ -99,7 +101,7 @@ Copy writeCopy(const char *data, qint64 size, const QString &targetPath)
         return Copy::Failed;
     if (!Platform::IsStillNamed(*file))
         return Copy::Lost;
-    return Platform::ReplaceEntry(std::move(file), targetPath) ? Copy::Done : Copy::Failed;
+    return Platform::ReplaceEntry(std::move(file), hold, targetPath);
 }
 
 bool copyFromBundle(const QString &resourcePath, const QString &targetPath)

@@ -94,7 +94,7 @@ bool MayChangeMode(const QString &file)
 
 // Qt opens files without sharing their deletion, so no other process can
 // remove a file that an install has open.
-bool HoldAgainstCleanUp(QFileDevice &)
+bool HoldAgainstCleanUp(QFileDevice &, QFile &)
 {
     return true;
 }
@@ -114,7 +114,7 @@ bool FlushToDisk(QFileDevice &file)
     return FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(file.handle())));
 }
 
-bool ReplaceEntry(std::unique_ptr<QTemporaryFile> copy, const QString &to)
+Copy ReplaceEntry(std::unique_ptr<QTemporaryFile> copy, const QFile &, const QString &to)
 {
     // Windows moves no open file, and Qt keeps a temporary file open until
     // the object goes; nor does it replace a read-only file, so the
@@ -128,10 +128,10 @@ bool ReplaceEntry(std::unique_ptr<QTemporaryFile> copy, const QString &to)
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
         SetFileAttributesW(target.c_str(), attributes & ~DWORD(FILE_ATTRIBUTE_READONLY));
     if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return true;
+        return Copy::Done;
     SetFileAttributesW(source.c_str(), FILE_ATTRIBUTE_NORMAL);
     QFile::remove(from);
-    return false;
+    return Copy::Failed;
 }
 
 #else
@@ -197,13 +197,41 @@ void PrepareToRead(const char *data, qint64 size)
 #endif
 }
 
+namespace {
+
+// A reader of the open file through an open file description of its own,
+// whose lock lasts while the reader is open; /proc reaches an unnamed file
+// too.
+bool openReader(const QFileDevice &file, QFile &reader)
+{
+    const QByteArray path = "/proc/self/fd/" + QByteArray::number(file.handle());
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    if (reader.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return true;
+    ::close(fd);
+    return false;
+}
+
+} // namespace
+
 // An advisory lock, which the kernel drops when its holder ends, however it
 // ends: what a killed install left is free to go. A file held already is
-// one that a clean-up is taking. Where no lock can be had, no clean-up can
-// have one either, so the copy goes on without.
-bool HoldAgainstCleanUp(QFileDevice &file)
+// one that a clean-up is taking. Held by a reader, the copy can be closed
+// before it replaces the target. NFS locks a file exclusively only through
+// a writer, so there the copy holds itself; where no lock can be had, no
+// clean-up can have one either, so the copy goes on without.
+bool HoldAgainstCleanUp(QFileDevice &copy, QFile &hold)
 {
-    return ::flock(file.handle(), LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+    if (openReader(copy, hold)) {
+        if (::flock(hold.handle(), LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (errno == EWOULDBLOCK)
+            return false;
+        hold.close();
+    }
+    return ::flock(copy.handle(), LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
 }
 
 bool IsStillNamed(QFileDevice &file)
@@ -236,15 +264,22 @@ bool FlushToDisk(QFileDevice &file)
     return ::fdatasync(file.handle()) == 0;
 }
 
-bool ReplaceEntry(std::unique_ptr<QTemporaryFile> copy, const QString &to)
+Copy ReplaceEntry(std::unique_ptr<QTemporaryFile> copy, const QFile &hold, const QString &to)
 {
-    // Renamed while still open, so that the hold lasts until the copy is in
-    // place. Unlike QFile::rename, replaces an entry that stands at to, and
+    // No one can start a program whose file is open for writing, so the
+    // copy is closed before its name leads there, unless it is its own
+    // hold. Unlike QFile::rename, replaces an entry that stands at to, and
     // only its name: its mode and any other name it has stay.
-    const bool replaced =
-        ::rename(QFile::encodeName(copy->fileName()).constData(), QFile::encodeName(to).constData()) == 0;
-    copy->setAutoRemove(!replaced);
-    return replaced;
+    const QByteArray from = QFile::encodeName(copy->fileName());
+    copy->setAutoRemove(false);
+    if (hold.isOpen())
+        copy.reset();
+    if (::rename(from.constData(), QFile::encodeName(to).constData()) == 0)
+        return Copy::Done;
+    // Only a copy without a hold can have been taken by a clean-up.
+    const Copy failure = errno == ENOENT ? Copy::Lost : Copy::Failed;
+    ::unlink(from.constData());
+    return failure;
 }
 
 #endif

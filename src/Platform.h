@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class QFile;
 class QTemporaryFile;
 
 // Everything the launcher does differently on Windows and elsewhere.
@@ -34,8 +35,10 @@ bool MayChangeMode(const QString &file);
 void PrepareToRead(const char *data, qint64 size);
 
 // Keeps another install's clean-up off the open temporary copy until it has
-// replaced the target; false when a clean-up holds it already.
-bool HoldAgainstCleanUp(QFileDevice &file);
+// replaced the target; false when a clean-up holds it already. Where it can,
+// it opens hold on the copy as a reader whose hold outlasts the copy's
+// close; elsewhere hold stays closed and the open copy holds itself.
+bool HoldAgainstCleanUp(QFileDevice &copy, QFile &hold);
 
 // Whether the held file still has a name: a clean-up that came between its
 // creation and its hold may have removed it.
@@ -48,10 +51,15 @@ void RemoveUnheld(const QString &file);
 // Writes the open file's data through to the disk.
 bool FlushToDisk(QFileDevice &file);
 
-// Puts the temporary copy, open and named, in the place of the entry at to,
-// in one step, and closes it; a copy that could not be put there goes. The
-// entry that stood there, whatever it was, is neither followed nor changed.
-bool ReplaceEntry(std::unique_ptr<QTemporaryFile> copy, const QString &to);
+// What became of a temporary copy: Lost when another install's clean-up
+// took it first.
+enum class Copy { Done, Lost, Failed };
+
+// Puts the temporary copy, open, named and held by HoldAgainstCleanUp, in
+// the place of the entry at to, in one step, and closes it; a copy that
+// could not be put there goes. The entry that stood there, whatever it was,
+// is neither followed nor changed.
+Copy ReplaceEntry(std::unique_ptr<QTemporaryFile> copy, const QFile &hold, const QString &to);
 
 } // namespace Platform
 

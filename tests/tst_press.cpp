@@ -26,13 +26,20 @@
 #include <QtTest>
 
 #include <signal.h>
+#include <spawn.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -136,6 +143,75 @@ const QDir::Filters kEveryEntry = QDir::AllEntries | QDir::Hidden | QDir::System
 // The payload folder after an install that left nothing beside its copy.
 const QStringList kFirstCopyAlone = {kFirstModel + QStringLiteral(".exe")};
 
+// Starts the program and ends it at once; returns 0 when it ran, otherwise
+// why it could not be started. glibc reports a failed exec as the result of
+// posix_spawn.
+int startAndEnd(const QByteArray &program)
+{
+    char *const arguments[] = {const_cast<char *>(program.constData()), nullptr};
+    pid_t pid = 0;
+    const int refused = ::posix_spawn(&pid, program.constData(), nullptr, nullptr, arguments, environ);
+    if (refused != 0)
+        return refused;
+    ::kill(pid, SIGKILL);
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR)
+        continue;
+    return 0;
+}
+
+// Starts a program over and over on a thread of its own, as a person or
+// another launcher might, from construction until stop().
+class RepeatedStarts
+{
+public:
+    explicit RepeatedStarts(const QString &program)
+        : m_program(QFile::encodeName(program))
+        , m_thread([this] { run(); })
+    {
+    }
+    ~RepeatedStarts()
+    {
+        stop();
+    }
+    int attempts() const
+    {
+        return m_attempts;
+    }
+    void stop()
+    {
+        m_stopped = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    // After stop(): the refused starts, as "reason: count", one per reason.
+    QStringList refusals() const
+    {
+        QStringList lines;
+        for (const auto &refusal : m_refused)
+            lines << QStringLiteral("%1: %2")
+                         .arg(QString::fromLocal8Bit(std::strerror(refusal.first)))
+                         .arg(refusal.second);
+        return lines;
+    }
+
+private:
+    void run()
+    {
+        while (!m_stopped) {
+            const int refused = startAndEnd(m_program);
+            if (refused != 0)
+                ++m_refused[refused];
+            ++m_attempts;
+        }
+    }
+
+    const QByteArray m_program;
+    std::atomic<bool> m_stopped{false};
+    std::atomic<int> m_attempts{0};
+    std::map<int, int> m_refused;
+    std::thread m_thread;
+};
+
 } // namespace
 
 // Resident peak of this process in KiB.
@@ -185,6 +261,8 @@ private slots:
     void interruptedInstall();
     void concurrentInstalls_data();
     void concurrentInstalls();
+    void startsDuringInstalls_data();
+    void startsDuringInstalls();
     void copyRemovedBeforeHold_data();
     void copyRemovedBeforeHold();
     void heldCopyStays();
@@ -767,21 +845,31 @@ void TestPress::concurrentInstalls_data()
 {
     QTest::addColumn<int>("installs");
     QTest::addColumn<bool>("unnamedFiles");
-    QTest::newRow("two at once, no unnamed files") << 2 << false;
-    QTest::newRow("eight at once, no unnamed files") << 8 << false;
-    QTest::newRow("eight at once") << 8 << true;
+    QTest::addColumn<bool>("nfsLocks");
+    QTest::newRow("two at once, no unnamed files") << 2 << false << false;
+    QTest::newRow("eight at once, no unnamed files") << 8 << false << false;
+    QTest::newRow("eight at once") << 8 << true << false;
+    QTest::newRow("eight at once, locks as on NFS") << 8 << false << true;
 }
 
 // Launchers pressing one model at the same moment, each over an outdated
 // copy: none removes the copy that another is writing, so every install
-// succeeds, and afterwards the folder holds the copy alone.
+// succeeds, and afterwards the folder holds the copy alone. Where only a
+// writer can be locked exclusively, as on NFS, the copy holds itself.
 void TestPress::concurrentInstalls()
 {
     QFETCH(int, installs);
     QFETCH(bool, unnamedFiles);
+    QFETCH(bool, nfsLocks);
     const QString target = installed(kFirstModel);
     const QByteArray bundle = bundleBytes(kFirstModel);
-    const QProcessEnvironment environment = pressStepEnvironment(unnamedFiles);
+    const QString lockRefusals = m_root->filePath(QStringLiteral("lock-refusals.log"));
+    QProcessEnvironment environment = pressStepEnvironment(unnamedFiles);
+    if (nfsLocks) {
+        environment.insert(QStringLiteral("LD_PRELOAD"),
+                           environment.value(QStringLiteral("LD_PRELOAD")) + QStringLiteral(" " NFS_LOCKS));
+        environment.insert(QStringLiteral("NFS_LOCKS_LOG"), lockRefusals);
+    }
     QVERIFY(QDir().mkpath(folder()));
 
     constexpr int rounds = 25;
@@ -808,6 +896,64 @@ void TestPress::concurrentInstalls()
     }
     QVERIFY2(failed == 0,
              qPrintable(QStringLiteral("%1 of %2 installs failed").arg(failed).arg(rounds * installs)));
+    QCOMPARE(!readWholeFile(lockRefusals).isEmpty(), nfsLocks);
+}
+
+void TestPress::startsDuringInstalls_data()
+{
+    QTest::addColumn<bool>("unnamedFiles");
+    QTest::newRow("two at once") << true;
+    QTest::newRow("two at once, no unnamed files") << false;
+}
+
+// Someone keeps starting the installed program while two launchers keep
+// replacing it: the target's name never leads to a copy still open for
+// writing, so every start runs, none is refused as "Text file busy".
+void TestPress::startsDuringInstalls()
+{
+    QFETCH(bool, unnamedFiles);
+    const QByteArray target = QFile::encodeName(installed(kFirstModel));
+    const QByteArray outdated = QFile::encodeName(m_root->filePath(QStringLiteral("outdated.exe")));
+    const QByteArray nextOutdated = outdated + ".next";
+    // The last byte is padding: the outdated copy runs too.
+    QByteArray outdatedBytes = bundleBytes(kFirstModel);
+    outdatedBytes[outdatedBytes.size() - 1] = char(~outdatedBytes.at(outdatedBytes.size() - 1));
+    const QProcessEnvironment environment = pressStepEnvironment(unnamedFiles);
+    QVERIFY(QDir().mkpath(folder()));
+    // Written before the starts: a child started meanwhile would share the
+    // writer until its exec, and find its own program busy.
+    for (const QByteArray &path : {outdated, target})
+        QVERIFY(writeFile(QFile::decodeName(path), outdatedBytes) && setMode(QFile::decodeName(path), 0555));
+
+    RepeatedStarts starts(QFile::decodeName(target));
+    QVERIFY(QTest::qWaitFor([&] { return starts.attempts() > 0; }, TestTimeouts::Scaled(10000)));
+    constexpr int rounds = 40;
+    constexpr int installs = 2;
+    int failed = 0;
+    for (int round = 0; round < rounds; ++round) {
+        QCOMPARE(::link(outdated.constData(), nextOutdated.constData()), 0);
+        QCOMPARE(::rename(nextOutdated.constData(), target.constData()), 0);
+        std::vector<std::unique_ptr<QProcess>> steps;
+        for (int i = 0; i < installs; ++i) {
+            steps.push_back(std::make_unique<QProcess>());
+            startPressStep(*steps.back(), environment);
+        }
+        for (const std::unique_ptr<QProcess> &step : steps) {
+            QVERIFY(step->waitForFinished(TestTimeouts::Scaled(30000)));
+            failed += step->exitStatus() != QProcess::NormalExit || step->exitCode() != 0;
+        }
+        if (!unnamedFiles && !unnamedFilesRefused())
+            QSKIP("unnamed files could not be withheld from the install step");
+    }
+    starts.stop();
+
+    QVERIFY2(starts.refusals().isEmpty(), qPrintable(QStringLiteral("of %1 starts, refused: %2")
+                                                         .arg(starts.attempts())
+                                                         .arg(starts.refusals().join(QStringLiteral(", ")))));
+    QVERIFY2(failed == 0,
+             qPrintable(QStringLiteral("%1 of %2 installs failed").arg(failed).arg(rounds * installs)));
+    QCOMPARE(readWholeFile(QFile::decodeName(target)), bundleBytes(kFirstModel));
+    QCOMPARE(folderEntries(), kFirstCopyAlone);
 }
 
 void TestPress::copyRemovedBeforeHold_data()
