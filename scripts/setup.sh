@@ -24,28 +24,31 @@ if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 installed=$(dpkg-query -W -f='${db:Status-Status} ${Package}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for package in "${packages[@]}"; do
-    grep -qx "installed $package" <<<"$installed" || missing+=("$package")
+    grep -qxF "installed $package" <<<"$installed" || missing+=("$package")
 done
 
-# Unattended upgrades hold the package locks for a while after boot: install
-# waits for its lock, and update, which has no such wait, is tried again
-# while another update holds the package lists.
+# Unattended upgrades and the daily update hold APT's locks for a while
+# after boot. apt-get waits for dpkg's lock by itself; for the others, such
+# as the package lists' lock, it is tried again while the lock is held.
 lock_wait=1800
-update_package_lists() {
-    local output waited=0
-    until output=$($sudo apt-get update 2>&1); do
-        printf '%s\n' "$output" >&2
-        if [[ $output != *'Could not get lock'* ]] || ((waited >= lock_wait)); then return 1; fi
-        echo "setup: waiting for another update to finish" >&2
+apt_get() {
+    local log waited=0
+    log=$(mktemp)
+    until $sudo env LC_ALL=C apt-get -o DPkg::Lock::Timeout="$lock_wait" "$@" 2>&1 | tee "$log"; do
+        if ! grep -q 'Could not get lock' "$log" || ((waited >= lock_wait)); then
+            rm -f "$log"
+            return 1
+        fi
+        echo "setup: waiting for another package manager to finish" >&2
         sleep 10
         waited=$((waited + 10))
     done
-    printf '%s\n' "$output"
+    rm -f "$log"
 }
 
 if ((${#missing[@]})); then
-    update_package_lists
-    $sudo apt-get -o DPkg::Lock::Timeout="$lock_wait" install -y --no-install-recommends "${missing[@]}"
+    apt_get update
+    apt_get install -y --no-install-recommends "${missing[@]}"
 fi
 
 # Windows names a font the style sheets rely on; map it to a look-alike.

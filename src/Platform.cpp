@@ -220,8 +220,9 @@ bool openReader(const QFileDevice &file, QFile &reader)
 // ends: what a killed install left is free to go. A file held already is
 // one that a clean-up is taking. Held by a reader, the copy can be closed
 // before it replaces the target. NFS locks a file exclusively only through
-// a writer, so there the copy holds itself; where no lock can be had, no
-// clean-up can have one either, so the copy goes on without.
+// a writer, and without /proc no reader can be opened: there the copy holds
+// itself. Where no lock can be had, no clean-up can have one either, so the
+// copy goes on without.
 bool HoldAgainstCleanUp(QFileDevice &copy, QFile &hold)
 {
     if (openReader(copy, hold)) {

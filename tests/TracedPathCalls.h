@@ -44,13 +44,32 @@ struct PathArgument
 
 constexpr PathArgument pathArguments[] = {
 #ifdef SYS_open
-    {SYS_open, 0, false},      {SYS_stat, 0, false},      {SYS_lstat, 0, false},
-    {SYS_access, 0, false},    {SYS_readlink, 0, true},
+    {SYS_open, 0, false},       {SYS_stat, 0, false},    {SYS_lstat, 0, false},
+    {SYS_access, 0, false},     {SYS_readlink, 0, true},
 #endif
-    {SYS_openat, 1, false},    {SYS_openat2, 1, false},   {SYS_newfstatat, 1, false},
-    {SYS_statx, 1, false},     {SYS_faccessat, 1, false}, {SYS_faccessat2, 1, false},
-    {SYS_readlinkat, 1, true}, {SYS_chdir, 0, false},     {SYS_execve, 0, false},
+#ifdef SYS_newfstatat
+    {SYS_newfstatat, 1, false},
+#endif
+#ifdef SYS_fstatat64
+    {SYS_fstatat64, 1, false},
+#endif
+#ifdef SYS_openat2
+    {SYS_openat2, 1, false},
+#endif
+#ifdef SYS_faccessat2
+    {SYS_faccessat2, 1, false},
+#endif
+    {SYS_openat, 1, false},     {SYS_statx, 1, false},   {SYS_faccessat, 1, false},
+    {SYS_readlinkat, 1, true},  {SYS_chdir, 0, false},   {SYS_execve, 0, false},
 };
+
+inline pid_t waitChild(pid_t child, int &status)
+{
+    pid_t waited;
+    while ((waited = waitpid(child, &status, 0)) < 0 && errno == EINTR)
+        continue;
+    return waited;
+}
 
 inline QByteArray readString(pid_t child, unsigned long long address)
 {
@@ -70,21 +89,32 @@ inline QByteArray readString(pid_t child, unsigned long long address)
     return text;
 }
 
-inline void recordPathCall(pid_t child, QList<PathCall> &calls)
+// False when this kernel tells nothing of the call it stopped at.
+inline bool recordPathCall(pid_t child, QList<PathCall> &calls)
 {
     __ptrace_syscall_info info;
-    if (ptrace(PTRACE_GET_SYSCALL_INFO, child, sizeof info, &info) <= 0
-        || info.op != PTRACE_SYSCALL_INFO_ENTRY)
-        return;
+    if (ptrace(PTRACE_GET_SYSCALL_INFO, child, sizeof info, &info) <= 0)
+        return false;
+    if (info.op != PTRACE_SYSCALL_INFO_ENTRY)
+        return true;
     for (const PathArgument &argument : pathArguments) {
         if (info.entry.nr == static_cast<unsigned long long>(argument.call))
             calls << PathCall{readString(child, info.entry.args[argument.index]), argument.readsLink};
     }
+    return true;
+}
+
+inline void endChild(pid_t child)
+{
+    int status = 0;
+    kill(child, SIGKILL);
+    waitChild(child, status);
 }
 
 } // namespace TracedPathCallsDetail
 
-// Runs body in a traced child; nothing when this machine permits no tracing.
+// Runs body in a traced child; nothing when this machine permits no tracing
+// of its system calls.
 inline std::optional<TracedRun> tracedPathCalls(const std::function<bool()> &body)
 {
     const pid_t child = fork();
@@ -96,26 +126,26 @@ inline std::optional<TracedRun> tracedPathCalls(const std::function<bool()> &bod
         raise(SIGSTOP);
         _exit(body() ? 0 : 1);
     }
+    using namespace TracedPathCallsDetail;
     int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFSTOPPED(status)
+    if (waitChild(child, status) != child || !WIFSTOPPED(status)
         || ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL) != 0) {
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
+        endChild(child);
         return std::nullopt;
     }
     TracedRun run{{}, false};
     int signal = 0;
-    while (ptrace(PTRACE_SYSCALL, child, nullptr, signal) == 0 && waitpid(child, &status, 0) == child
+    while (ptrace(PTRACE_SYSCALL, child, nullptr, signal) == 0 && waitChild(child, status) == child
            && WIFSTOPPED(status)) {
         const bool atCall = WSTOPSIG(status) == (SIGTRAP | 0x80);
         signal = atCall ? 0 : WSTOPSIG(status);
-        if (atCall)
-            TracedPathCallsDetail::recordPathCall(child, run.calls);
+        if (atCall && !recordPathCall(child, run.calls)) {
+            endChild(child);
+            return std::nullopt;
+        }
     }
-    if (!WIFEXITED(status) && !WIFSIGNALED(status)) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-    }
+    if (!WIFEXITED(status) && !WIFSIGNALED(status))
+        endChild(child);
     run.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return run;
 }

@@ -398,6 +398,10 @@ QProcessEnvironment TestEndToEnd::environment() const
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home->filePath(QStringLiteral("runtime")));
     env.insert(QStringLiteral("LANG"), m_locale);
     env.insert(QStringLiteral("LC_ALL"), m_locale);
+    // The launcher draws nothing with OpenGL. Without it, no Mesa driver is
+    // loaded and unloaded at exit, leaving allocations that the sanitizer
+    // build reports from a module it can no longer name.
+    env.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
     // PATH names no lister of ours: the launcher finds the one beside it.
     return env;
 }

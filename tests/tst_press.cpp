@@ -212,6 +212,19 @@ private:
     std::thread m_thread;
 };
 
+// Preloads module into the press step, after any preloaded already.
+void addPreload(QProcessEnvironment &environment, const QString &module)
+{
+    const QString preload = QStringLiteral("LD_PRELOAD");
+    const QString others = environment.value(preload);
+    environment.insert(preload, others.isEmpty() ? module : others + QLatin1Char(' ') + module);
+    // The sanitizer's runtime would refuse to come second.
+    const QString asanOptions = QStringLiteral("ASAN_OPTIONS");
+    const QString anyOrder = QStringLiteral(":verify_asan_link_order=0");
+    if (!environment.value(asanOptions).contains(anyOrder))
+        environment.insert(asanOptions, environment.value(asanOptions) + anyOrder);
+}
+
 } // namespace
 
 // Resident peak of this process in KiB.
@@ -482,11 +495,8 @@ QProcessEnvironment TestPress::pressStepEnvironment(bool unnamedFiles) const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (!unnamedFiles) {
-        environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(NO_UNNAMED_FILES));
+        addPreload(environment, QStringLiteral(NO_UNNAMED_FILES));
         environment.insert(QStringLiteral("NO_UNNAMED_FILES_LOG"), refusalLog());
-        // The sanitizer's runtime would refuse to come second.
-        environment.insert(QStringLiteral("ASAN_OPTIONS"), environment.value(QStringLiteral("ASAN_OPTIONS"))
-                                                               + QStringLiteral(":verify_asan_link_order=0"));
     }
     return environment;
 }
@@ -866,8 +876,7 @@ void TestPress::concurrentInstalls()
     const QString lockRefusals = m_root->filePath(QStringLiteral("lock-refusals.log"));
     QProcessEnvironment environment = pressStepEnvironment(unnamedFiles);
     if (nfsLocks) {
-        environment.insert(QStringLiteral("LD_PRELOAD"),
-                           environment.value(QStringLiteral("LD_PRELOAD")) + QStringLiteral(" " NFS_LOCKS));
+        addPreload(environment, QStringLiteral(NFS_LOCKS));
         environment.insert(QStringLiteral("NFS_LOCKS_LOG"), lockRefusals);
     }
     QVERIFY(QDir().mkpath(folder()));
@@ -972,8 +981,7 @@ void TestPress::copyRemovedBeforeHold()
     const QString removals = m_root->filePath(QStringLiteral("removals.log"));
     QVERIFY(QDir().mkpath(folder()));
     QProcessEnvironment environment = pressStepEnvironment(false);
-    environment.insert(QStringLiteral("LD_PRELOAD"), environment.value(QStringLiteral("LD_PRELOAD"))
-                                                         + QStringLiteral(" " CLEAN_UP_BEFORE_HOLD));
+    addPreload(environment, QStringLiteral(CLEAN_UP_BEFORE_HOLD));
     environment.insert(QStringLiteral("CLEAN_UP_BEFORE_HOLD_LOG"), removals);
     if (held)
         environment.insert(QStringLiteral("CLEAN_UP_BEFORE_HOLD_HELD"), QStringLiteral("1"));

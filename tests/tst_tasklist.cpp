@@ -141,7 +141,8 @@ std::optional<std::vector<tasklist::Process>> collect(const FakeProc &proc)
 }
 
 // Under root, and through a process's exe, cwd or root link only to read
-// that link: where it leads may be a mount that no longer answers.
+// that link: where it leads may be a mount that no longer answers. A path
+// relative to an open folder counts as outside, as nothing tells where.
 bool staysInRoot(const PathCall &call, const QByteArray &root)
 {
     // An empty path stands for a descriptor open already, as fstat has it.
@@ -602,8 +603,7 @@ void TestTasklist::listsRunningProgramByItsFile_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("listedAs");
 
-    // {x}/wine64 stands for Wine's loader; the Windows program it runs need not be
-    // there.
+    // {x}/wine64 stands for Wine's loader; the program it runs need not exist.
     const QStringList none;
     QTest::newRow("started by its own path")
         << QString("{x}/Brelm VX-Q1390C.exe") << "{x}/Brelm VX-Q1390C.exe" << QByteArray() << "{elsewhere}"
