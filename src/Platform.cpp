@@ -204,14 +204,8 @@ namespace {
 // too.
 bool openReader(const QFileDevice &file, QFile &reader)
 {
-    const QByteArray path = "/proc/self/fd/" + QByteArray::number(file.handle());
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    if (reader.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-        return true;
-    ::close(fd);
-    return false;
+    reader.setFileName(QStringLiteral("/proc/self/fd/%1").arg(file.handle()));
+    return reader.open(QIODevice::ReadOnly);
 }
 
 } // namespace

@@ -39,6 +39,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -328,6 +329,7 @@ private:
     void overrideEnv(const char *name, const QByteArray &value);
     QProcessEnvironment pressStepEnvironment(bool unnamedFiles) const;
     void startPressStep(QProcess &step, const QProcessEnvironment &environment) const;
+    std::optional<int> failedOfStepsAtOnce(int count, const QProcessEnvironment &environment) const;
     QStringList folderEntries() const
     {
         return QDir(folder()).entryList(kEveryEntry);
@@ -506,6 +508,24 @@ void TestPress::startPressStep(QProcess &step, const QProcessEnvironment &enviro
 {
     step.setProcessEnvironment(environment);
     step.start(QStringLiteral(PRESS_STEP), {kFirstModel, folder()});
+}
+
+// Launchers pressing the first model at one moment: how many of their press
+// steps failed; nothing when one did not end.
+std::optional<int> TestPress::failedOfStepsAtOnce(int count, const QProcessEnvironment &environment) const
+{
+    std::vector<std::unique_ptr<QProcess>> steps;
+    for (int i = 0; i < count; ++i) {
+        steps.push_back(std::make_unique<QProcess>());
+        startPressStep(*steps.back(), environment);
+    }
+    int failed = 0;
+    for (const std::unique_ptr<QProcess> &step : steps) {
+        if (!step->waitForFinished(TestTimeouts::Scaled(30000)))
+            return std::nullopt;
+        failed += step->exitStatus() != QProcess::NormalExit || step->exitCode() != 0;
+    }
+    return failed;
 }
 
 bool TestPress::unnamedFilesRefused() const
@@ -886,15 +906,9 @@ void TestPress::concurrentInstalls()
     for (int round = 0; round < rounds; ++round) {
         QFile::remove(target);
         QVERIFY(writeFile(target, "outdated") && setMode(target, 0555));
-        std::vector<std::unique_ptr<QProcess>> steps;
-        for (int i = 0; i < installs; ++i) {
-            steps.push_back(std::make_unique<QProcess>());
-            startPressStep(*steps.back(), environment);
-        }
-        for (const std::unique_ptr<QProcess> &step : steps) {
-            QVERIFY(step->waitForFinished(TestTimeouts::Scaled(30000)));
-            failed += step->exitStatus() != QProcess::NormalExit || step->exitCode() != 0;
-        }
+        const std::optional<int> failedNow = failedOfStepsAtOnce(installs, environment);
+        QVERIFY2(failedNow, "a press step did not end");
+        failed += *failedNow;
         if (!unnamedFiles && !unnamedFilesRefused())
             QSKIP("unnamed files could not be withheld from the install step");
 
@@ -942,15 +956,9 @@ void TestPress::startsDuringInstalls()
     for (int round = 0; round < rounds; ++round) {
         QCOMPARE(::link(outdated.constData(), nextOutdated.constData()), 0);
         QCOMPARE(::rename(nextOutdated.constData(), target.constData()), 0);
-        std::vector<std::unique_ptr<QProcess>> steps;
-        for (int i = 0; i < installs; ++i) {
-            steps.push_back(std::make_unique<QProcess>());
-            startPressStep(*steps.back(), environment);
-        }
-        for (const std::unique_ptr<QProcess> &step : steps) {
-            QVERIFY(step->waitForFinished(TestTimeouts::Scaled(30000)));
-            failed += step->exitStatus() != QProcess::NormalExit || step->exitCode() != 0;
-        }
+        const std::optional<int> failedNow = failedOfStepsAtOnce(installs, environment);
+        QVERIFY2(failedNow, "a press step did not end");
+        failed += *failedNow;
         if (!unnamedFiles && !unnamedFilesRefused())
             QSKIP("unnamed files could not be withheld from the install step");
     }
