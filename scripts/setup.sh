@@ -28,22 +28,25 @@ for package in "${packages[@]}"; do
 done
 
 # Unattended upgrades and the daily update hold APT's locks for a while
-# after boot. apt-get waits for dpkg's lock by itself; for the others, such
-# as the package lists' lock, it is tried again while the lock is held.
-lock_wait=1800
+# after boot. One limit bounds all the waiting for them: each apt-get waits
+# for dpkg's lock as long as is left, and one that found another lock held,
+# such as the package lists', is tried again while time is left.
+lock_wait_limit=1800
+lock_deadline=$((SECONDS + lock_wait_limit))
+apt_log=$(mktemp)
+trap 'rm -f "$apt_log"' EXIT
 apt_get() {
-    local log waited=0
-    log=$(mktemp)
-    until $sudo env LC_ALL=C apt-get -o DPkg::Lock::Timeout="$lock_wait" "$@" 2>&1 | tee "$log"; do
-        if ! grep -q 'Could not get lock' "$log" || ((waited >= lock_wait)); then
-            rm -f "$log"
-            return 1
-        fi
+    local left
+    while left=$((lock_deadline - SECONDS)); ((left > 0)); do
+        $sudo env LC_ALL=C apt-get -o DPkg::Lock::Timeout="$left" "$@" 2>&1 | tee "$apt_log" && return 0
+        grep -q 'Could not get lock' "$apt_log" || return 1
+        left=$((lock_deadline - SECONDS))
+        ((left > 0)) || break
         echo "setup: waiting for another package manager to finish" >&2
-        sleep 10
-        waited=$((waited + 10))
+        sleep "$((left < 10 ? left : 10))"
     done
-    rm -f "$log"
+    echo "setup: APT's locks were still held after ${lock_wait_limit} s" >&2
+    return 1
 }
 
 if ((${#missing[@]})); then

@@ -207,35 +207,55 @@ bool isWineLoader(std::string_view name)
     return false;
 }
 
+// Cuts the first entry off a command line; the last entry may lack its '\0'.
+std::string_view takeEntry(std::string_view &cmdline)
+{
+    const size_t end = std::min(cmdline.find('\0'), cmdline.size());
+    const std::string_view entry = cmdline.substr(0, end);
+    cmdline.remove_prefix(std::min(end + 1, cmdline.size()));
+    return entry;
+}
+
+// An entry's name, and the entries after it.
+struct Entry
+{
+    std::string_view name;
+    std::string_view rest;
+};
+
 // Options may come before the file an interpreter runs, so any entry may be
 // the one named like comm.
-std::string_view entryNamedLike(std::string_view cmdline, std::string_view comm,
-                                std::string_view separators = fileSeparators)
+Entry entryNamedLike(std::string_view cmdline, std::string_view comm,
+                     std::string_view separators = fileSeparators)
 {
-    for (size_t begin = 0; begin < cmdline.size();) {
-        const size_t end = std::min(cmdline.find('\0', begin), cmdline.size());
-        const std::string_view name = baseName(cmdline.substr(begin, end - begin), separators);
+    while (!cmdline.empty()) {
+        const std::string_view name = baseName(takeEntry(cmdline), separators);
         if (isNamedLike(name, comm))
-            return name;
-        begin = end + 1;
+            return {name, cmdline};
     }
     return {};
 }
 
-std::string_view firstEntry(std::string_view cmdline)
+// Until Wine names its process after the Windows program, argv[0] is still
+// the loader, or the script of that name that starts it: the program is then
+// the first later entry that is neither a loader nor an option. A loader
+// given none stays the loader.
+std::string_view programRun(const Entry &entry)
 {
-    return cmdline.substr(0, cmdline.find('\0'));
-}
-
-std::string_view afterFirstEntry(std::string_view cmdline)
-{
-    const size_t end = cmdline.find('\0');
-    return end == std::string_view::npos ? std::string_view() : cmdline.substr(end + 1);
+    if (!isWineLoader(entry.name))
+        return entry.name;
+    for (std::string_view rest = entry.rest; !rest.empty();) {
+        const std::string_view later = takeEntry(rest);
+        const std::string_view name = baseName(later, anySeparators);
+        if (!name.empty() && later.front() != '-' && !isWineLoader(name))
+            return name;
+    }
+    return entry.name;
 }
 
 // Named by the file it runs, as on Windows, for comm follows the link it was
 // started through or a name the program gave itself. Where that file is
-// Wine's loader, the Windows program in argv[0] instead, whatever comm says;
+// Wine's loader, the Windows program it runs instead, whatever comm says;
 // where it is an interpreter, the script after it that comm names. Without a
 // readable file, as for another user's process, any entry named like comm.
 // Only the process's own folder is read: a path that a process names may lie
@@ -250,15 +270,16 @@ std::string imageName(ProcPath &path, long pid, const Status &status)
     Buffer cmdlineBuffer;
     const std::string_view cmdline(
         cmdlineBuffer, readFile(path.leaf(running.thread, "cmdline"), cmdlineBuffer, sizeof cmdlineBuffer));
-    const std::string_view program = runByWine ? baseName(firstEntry(cmdline), anySeparators) : "";
-    if (!program.empty())
-        return std::string(program);
+    Entry argv0{{}, cmdline};
+    argv0.name = baseName(takeEntry(argv0.rest), anySeparators);
+    if (runByWine && !argv0.name.empty())
+        return std::string(programRun(argv0));
     if (running.name.empty()) {
-        const std::string_view named = entryNamedLike(cmdline, status.comm, anySeparators);
-        return std::string(named.empty() ? status.comm : named);
+        const Entry named = entryNamedLike(cmdline, status.comm, anySeparators);
+        return std::string(named.name.empty() ? status.comm : programRun(named));
     }
-    const std::string_view runFile = entryNamedLike(afterFirstEntry(cmdline), status.comm);
-    return std::string(runFile.empty() ? running.name : runFile);
+    const Entry script = entryNamedLike(argv0.rest, status.comm);
+    return std::string(script.name.empty() ? running.name : programRun(script));
 }
 
 std::optional<unsigned long long> residentKiB(ProcPath &path)

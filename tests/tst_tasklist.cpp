@@ -35,6 +35,15 @@ QByteArray statFields(char state, int threads = 1)
            + " 0 1234 5123456 25\n";
 }
 
+// A command line as the kernel keeps it: every entry ends in '\0'.
+QByteArray commandLine(const QList<QByteArray> &entries)
+{
+    QByteArray line;
+    for (const QByteArray &entry : entries)
+        line += entry + '\0';
+    return line;
+}
+
 // A /proc-like folder: each process gets only the files a row asks for.
 class FakeProc
 {
@@ -327,6 +336,7 @@ void TestTasklist::imageName_data()
     const QByteArray modelArgs("/opt/models/Brelm VX-Q1390C.exe\0--quiet\0", 40);
     const QByteArray modelComm = "Brelm VX-Q1390C";
     const QByteArray loader = "/usr/lib/x86_64-linux-gnu/ld-linux-x86-64.so.2";
+    const QByteArray wine64 = "/usr/lib/wine/wine64";
 
     QTest::newRow("exe link first, even dangling")
         << Exe::Link << QByteArray("/opt/models/Tarvo-M210.exe") << QByteArray("wine\0", 5)
@@ -389,6 +399,32 @@ void TestTasklist::imageName_data()
     QTest::newRow("Wine's preloader")
         << Exe::Link << QByteArray("/usr/lib/wine/wine64-preloader") << QByteArray("{x}/Tarvo-M210.exe\0", 19)
         << QByteArray("Tarvo-M210.exe") << "Tarvo-M210.exe";
+    QTest::newRow("Wine's loader before naming: the program after it")
+        << Exe::Link << wine64 << commandLine({wine64, "{x}/Tarvo-M210.exe", "{x}/Tarvo-M210.exe"})
+        << QByteArray("wine64") << "Tarvo-M210.exe";
+    QTest::newRow("Wine's loader before naming, a Windows path")
+        << Exe::Link << wine64 << commandLine({"wine64", "Z:\\x\\Tarvo-M210.exe"}) << QByteArray("wine64")
+        << "Tarvo-M210.exe";
+    QTest::newRow("Wine's preloader before the loader")
+        << Exe::Link << QByteArray("/usr/lib/wine/wine64-preloader")
+        << commandLine({"/usr/lib/wine/wine64-preloader", wine64, "{x}/Brelm VX-Q1390C.exe"})
+        << QByteArray("wine64-preloade") << "Brelm VX-Q1390C.exe";
+    QTest::newRow("Wine's loader running start /unix: start")
+        << Exe::Link << wine64 << commandLine({wine64, "start", "/unix", "{x}/Tarvo-M210.exe"})
+        << QByteArray("wine64") << "start";
+    QTest::newRow("Wine's loader given an option only: the loader")
+        << Exe::Link << wine64 << commandLine({wine64, "--version"}) << QByteArray("wine64") << "wine64";
+    QTest::newRow("Debian's wine script from a shell: the program after it")
+        << Exe::Link << QByteArray("/usr/bin/dash")
+        << commandLine({"/bin/sh", "-e", "/usr/bin/wine", "{x}/Tarvo-M210.exe", "{x}/Tarvo-M210.exe"})
+        << QByteArray("wine") << "Tarvo-M210.exe";
+    QTest::newRow("Debian's wine script through binfmt: the program comm names")
+        << Exe::Link << QByteArray("/usr/bin/dash")
+        << commandLine({"/bin/sh", "-e", "/usr/bin/wine", "{x}/Tarvo-M210.exe", "{x}/Tarvo-M210.exe"})
+        << QByteArray("Tarvo-M210.exe") << "Tarvo-M210.exe";
+    QTest::newRow("another user's Wine loader before naming: the program after it")
+        << Exe::None << none << commandLine({wine64, "{x}/Tarvo-M210.exe"}) << QByteArray("wine64")
+        << "Tarvo-M210.exe";
     QTest::newRow("Wine with no program: the loader") << Exe::Link << QByteArray("/usr/lib/wine/wine64")
                                                       << QByteArray("") << QByteArray("wine64") << "wine64";
     QTest::newRow("Wine, leader ended: a live thread's cmdline")
@@ -512,7 +548,8 @@ void TestTasklist::collectSkipsVanishedAndSortsByPid()
 
 // The shapes in which a process names files beside the one it runs: Wine
 // started in its program's folder, a shell started through a link, a link
-// found on PATH, a leader that has ended.
+// found on PATH, a leader that has ended, Wine's loader before it names its
+// process.
 void TestTasklist::readsNothingAProcessNames()
 {
     const MachineFiles files;
@@ -526,10 +563,12 @@ void TestTasklist::readsNothingAProcessNames()
                     "m440");
     proc.addProcess("44", Exe::ThreadLink, files.expand(QByteArray("{x}/Tarvo-Q0575C.exe")),
                     QByteArray("Tarvo-Q0575C.exe\0", 17), "Tarvo-Q0575C.ex");
+    proc.addProcess("45", Exe::Link, files.expand(QByteArray("{x}/wine64")),
+                    files.expand(commandLine({"{x}/wine64", "{x}/Tarvo-Q0575C.exe"})), "wine64");
 
     const std::optional<TracedRun> run = tracedPathCalls([&] {
         const std::optional<std::vector<tasklist::Process>> processes = collect(proc);
-        return processes && processes->size() == 4;
+        return processes && processes->size() == 5;
     });
     if (!run)
         QSKIP("this machine permits no tracing of a child");
@@ -638,9 +677,12 @@ void TestTasklist::listsRunningProgramByItsFile_data()
     QTest::newRow("Wine's shape, its leader ended")
         << QString("{x}/wine64") << "{x}/Tarvo-Q0575C.exe" << QByteArray("Tarvo-Q0575C.ex") << "{elsewhere}"
         << true << none << "Tarvo-Q0575C.exe";
+    QTest::newRow("Wine's shape before naming: the program after the loader")
+        << QString("{x}/wine64") << "{x}/wine64" << QByteArray() << "{elsewhere}" << false
+        << QStringList{"{x}/Tarvo-M210.exe", "{x}/Tarvo-M210.exe"} << "Tarvo-M210.exe";
     QTest::newRow("short thread name, longer argument")
-        << QString("{x}/wine64") << "{x}/wine64" << QByteArray("Tarvo") << "{elsewhere}" << false
-        << QStringList{"{x}/Tarvo-M210.exe.log"} << "wine64";
+        << QString("{x}/Brelm-M440.exe") << "{x}/Brelm-M440.exe" << QByteArray("Tarvo") << "{elsewhere}"
+        << false << QStringList{"{x}/Tarvo-M210.exe.log"} << "Brelm-M440.exe";
     QTest::newRow("leader ended, a thread still runs")
         << QString("{x}/Tarvo-Q0575C.exe") << "{x}/Tarvo-Q0575C.exe" << QByteArray() << "{elsewhere}" << true
         << none << "Tarvo-Q0575C.exe";
