@@ -223,15 +223,20 @@ struct Entry
     std::string_view rest;
 };
 
+Entry firstEntry(std::string_view cmdline, std::string_view separators)
+{
+    const std::string_view name = baseName(takeEntry(cmdline), separators);
+    return {name, cmdline};
+}
+
 // Options may come before the file an interpreter runs, so any entry may be
 // the one named like comm.
-Entry entryNamedLike(std::string_view cmdline, std::string_view comm,
-                     std::string_view separators = fileSeparators)
+Entry entryNamedLike(std::string_view cmdline, std::string_view comm, std::string_view separators)
 {
-    while (!cmdline.empty()) {
-        const std::string_view name = baseName(takeEntry(cmdline), separators);
-        if (isNamedLike(name, comm))
-            return {name, cmdline};
+    for (Entry entry{{}, cmdline}; !entry.rest.empty();) {
+        entry = firstEntry(entry.rest, separators);
+        if (isNamedLike(entry.name, comm))
+            return entry;
     }
     return {};
 }
@@ -270,15 +275,14 @@ std::string imageName(ProcPath &path, long pid, const Status &status)
     Buffer cmdlineBuffer;
     const std::string_view cmdline(
         cmdlineBuffer, readFile(path.leaf(running.thread, "cmdline"), cmdlineBuffer, sizeof cmdlineBuffer));
-    Entry argv0{{}, cmdline};
-    argv0.name = baseName(takeEntry(argv0.rest), anySeparators);
+    const Entry argv0 = firstEntry(cmdline, anySeparators);
     if (runByWine && !argv0.name.empty())
         return std::string(programRun(argv0));
     if (running.name.empty()) {
         const Entry named = entryNamedLike(cmdline, status.comm, anySeparators);
         return std::string(named.name.empty() ? status.comm : programRun(named));
     }
-    const Entry script = entryNamedLike(argv0.rest, status.comm);
+    const Entry script = entryNamedLike(argv0.rest, status.comm, fileSeparators);
     return std::string(script.name.empty() ? running.name : programRun(script));
 }
 
