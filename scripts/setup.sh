@@ -33,8 +33,8 @@ done
 # such as the package lists', is tried again while time is left.
 lock_wait_limit=1800
 lock_deadline=$((SECONDS + lock_wait_limit))
-apt_log=$(mktemp)
-trap 'rm -f "$apt_log"' EXIT
+# Runs apt-get as root within the limit, its output kept in $apt_log to
+# tell a lock held from other failures.
 apt_get() {
     local left
     while left=$((lock_deadline - SECONDS)); ((left > 0)); do
@@ -50,6 +50,8 @@ apt_get() {
 }
 
 if ((${#missing[@]})); then
+    apt_log=$(mktemp)
+    trap 'rm -f "$apt_log"' EXIT
     apt_get update
     apt_get install -y --no-install-recommends "${missing[@]}"
 fi
